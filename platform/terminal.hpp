@@ -1,0 +1,45 @@
+// The run: who owns the terminal, how frames reach it, and how a program ends.
+//
+// The outermost program of a run owns the terminal: it switches it to raw mode
+// (no echo, no signal characters) and the alternate screen, and restores it on
+// every way out. Programs it starts, with wait or by replacement, find the same
+// video memory and the last presented frame in an inherited shared mapping, so
+// each starts on exactly the screen its parent left.
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+// Sets up the run for this program; every program calls it first. Taking the
+// terminal happens only when standard input and output are terminals. Registers
+// the end-of-program path, so std::exit presents the last frame and, in the
+// owner, restores the terminal.
+void start();
+
+// True when this process owns the terminal (it started the run, or replaced the
+// program that did).
+bool owns_terminal();
+
+// Sends the cells and the cursor that changed since the last frame, in one write.
+// Called by the keyboard, sleep and exit; a program need not call it itself.
+void present();
+
+// Marks the terminal's cursor and colour as unknown and the whole frame as not
+// shown, so the next frame repaints fully (after a resize or a program hand-over).
+void invalidate_terminal();
+
+// Registers what must be saved before the program ends on SIGHUP or SIGTERM
+// (the record, as ESC would write it). Called once; nullptr removes it.
+void on_hangup(void (*save)());
+
+// Ends the program after a failure: the lines go to standard output where they
+// stay readable after the program has ended (the owner writes them after
+// restoring the terminal; a program inside a run writes them on the shared
+// screen at the cursor, scrolling as a PC's console does). Then exits with status.
+[[noreturn]] void fail_with_lines(std::string_view lines, int status);
+
+// Sleeps, presenting the frame first.
+void sleep_milliseconds(int milliseconds);
+
+}  // namespace platform

@@ -1,0 +1,1 @@
+// rsetup (being written).

@@ -1,0 +1,2 @@
+// The student record file (being written).
+#include "shared/record.hpp"

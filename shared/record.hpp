@@ -1,0 +1,45 @@
+// The student record file "sr_vel.dat": the only state the programs hand to each
+// other. Six lines: the name (with its newline), the seconds left twice, the mode
+// status, the spare number, and forty one-digit answer codes with no line end.
+// It is always rewritten whole.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace record {
+
+constexpr char file_name[] = "sr_vel.dat";
+constexpr int question_count = 40;
+constexpr int name_capacity = 24;  // 23 characters and the terminator
+constexpr int full_test_seconds = 2100;
+
+// Answer codes.
+constexpr std::int16_t answer_none = 0, answer_skipped = 9;
+// Mode statuses.
+constexpr std::int16_t status_none = 0, status_test_in_progress = 1, status_test_completed = 4,
+                       status_tutorial_in_progress = 5, status_tutorial_completed = 8;
+
+// The record in memory.
+extern std::array<char, name_capacity> student_name;  // as read, newline kept, terminated
+extern std::int16_t seconds_left;
+extern std::int16_t mode_status;
+extern std::int16_t spare_number;
+extern std::array<std::int16_t, question_count> answer_codes;
+
+// The name as stored, newline included.
+std::string_view name_text();
+// Stores a name line (newline included), cut to fit the buffer.
+void set_name(std::string_view line);
+
+// Fills the record from the file; fails through fatal with "READ_SCORES".
+void read_scores();
+
+// The writing program's rule for the mode status, computed at write time.
+using status_rule = std::int16_t (*)();
+
+// Rewrites the whole file from the record; fails through fatal with "WRITE_SCORES".
+void write_scores(status_rule rule);
+
+}  // namespace record

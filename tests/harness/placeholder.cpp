@@ -1,0 +1,1 @@
+namespace harness { int placeholder = 0; }

@@ -1,0 +1,2 @@
+// The text-window toolkit (being written).
+#include "toolkit/toolkit.hpp"
