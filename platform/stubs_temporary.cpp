@@ -41,3 +41,7 @@ namespace { std::uint8_t printer_byte = printer_not_busy | printer_selected; }
 std::uint8_t printer_status() { return printer_byte; }
 void set_printer_status(std::uint8_t status) { printer_byte = status; }
 }  // namespace platform
+namespace platform {
+void handle_pending_signals() {}
+void hang_up() { std::exit(1); }
+}  // namespace platform

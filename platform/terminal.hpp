@@ -39,6 +39,15 @@ void on_hangup(void (*save)());
 // screen at the cursor, scrolling as a PC's console does). Then exits with status.
 [[noreturn]] void fail_with_lines(std::string_view lines, int status);
 
+// Acts on signals that arrived since the last call: a resize repaints the next
+// frame; SIGHUP, SIGTERM, SIGINT and SIGQUIT end the program through hang_up().
+// Called by every wait that a signal interrupts (EINTR).
+void handle_pending_signals();
+
+// Ends the program because its terminal went away or it was told to stop: runs
+// the registered save, restores the terminal in the owner, and ends.
+[[noreturn]] void hang_up();
+
 // Sleeps, presenting the frame first.
 void sleep_milliseconds(int milliseconds);
 
