@@ -4,7 +4,8 @@
 // The outermost program creates it in an anonymous shared memory file and names
 // the file descriptor in the environment; every program it starts, with wait or by
 // replacement, maps the same file. A program started alone creates its own.
-// Only plain bytes and integers live here: programs of different builds may meet.
+// Only plain bytes and integers live here: programs of different builds may meet,
+// so the magic and the size are checked before a mapping is trusted.
 #pragma once
 
 #include <array>
@@ -19,25 +20,45 @@ constexpr char run_state_variable[] = "VEL_RUN_FD";
 
 // Keyboard bytes read from the terminal but not yet decoded into keys.
 constexpr int input_capacity = 512;
+// Room for the terminal settings the owner restores at the end (a struct termios).
+constexpr int saved_settings_capacity = 128;
 
 struct run_state {
     std::uint32_t magic;
     std::uint32_t size;          // sizeof(run_state) of the program that made it
     std::int32_t owner_pid;      // the process that owns the terminal
-    std::int32_t video_mode;     // as get_video_mode answers
+    std::int32_t video_mode;     // the mode last set (0 until a program sets one)
     std::array<std::uint8_t, video_bytes> cells;      // video memory
     std::array<std::uint8_t, video_bytes> presented;  // what the terminal shows
     std::int32_t presented_valid;  // 0: the next frame repaints everything
     std::int32_t cursor_row, cursor_column;            // hardware cursor
     std::int32_t cursor_start, cursor_end;             // cursor shape (scan lines)
+    // Where the terminal's cursor stands (-1: unknown) and whether it shows.
     std::int32_t presented_cursor_row, presented_cursor_column, presented_cursor_visible;
     std::int32_t input_length;                         // bytes in input
     std::int64_t input_first_ms;                       // when input[0] arrived (monotonic ms)
     std::array<std::uint8_t, input_capacity> input;
+    // The terminal side of the run, kept by the owner and read by every program.
+    std::int32_t terminal_taken;       // raw mode and the alternate screen are on
+    std::int32_t terminal_rows, terminal_columns;      // its size as last seen
+    std::int32_t presented_attribute;  // the SGR state the terminal has (-1: unknown)
+    std::int32_t saved_settings_valid;
+    std::array<std::uint8_t, saved_settings_capacity> saved_settings;
 };
 
 // The run's state; valid after start() (terminal.hpp), or a process-local copy
 // when no run could be shared.
 run_state& state();
+
+// How this program came by its run state.
+enum class run_origin {
+    created,    // this program starts the run (it may own the terminal)
+    inherited,  // a parent of the run handed it over
+    local,      // no shared memory could be made; the state is this process's own
+};
+
+// Maps the run's state named in the environment, or creates it and names it there
+// for the programs this one starts. Called once, by start().
+run_origin open_run_state();
 
 }  // namespace platform

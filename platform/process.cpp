@@ -1,0 +1,107 @@
+// Starting the suite's programs. A program is looked up only beside the running
+// program's own executable, by a plain name (no directory part, ".exe" dropped),
+// so neither the current directory, which holds course data, nor PATH can decide
+// what runs. The child inherits the run's shared state and the terminal.
+#include "platform/process.hpp"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "platform/signals.hpp"
+#include "platform/terminal.hpp"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+// The directory of this program's executable, or empty when it cannot be told.
+std::string program_directory() {
+    std::string path(4096, '\0');
+    ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) return {};
+    path.resize(static_cast<std::size_t>(length));
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// The full path of a sibling program, or empty (errno set) when the name is not
+// a plain program name.
+std::string program_path(std::string_view program) {
+    constexpr std::string_view suffix = ".exe";
+    if (program.size() > suffix.size() && program.substr(program.size() - suffix.size()) == suffix)
+        program.remove_suffix(suffix.size());
+    std::string directory = program_directory();
+    if (program.empty() || program == "." || program == ".." ||
+        program.find('/') != std::string_view::npos || program.find('\0') != std::string_view::npos ||
+        directory.empty()) {
+        errno = ENOENT;
+        return {};
+    }
+    return directory + '/' + std::string(program);
+}
+
+struct argument_list {
+    std::vector<std::string> texts;
+    std::vector<char*> pointers;
+};
+
+void fill(argument_list& list, std::span<const std::string_view> arguments) {
+    for (std::string_view a : arguments) list.texts.emplace_back(a);
+    for (std::string& t : list.texts) list.pointers.push_back(t.data());
+    list.pointers.push_back(nullptr);
+}
+
+}  // namespace
+
+int spawn_wait(std::string_view program, std::span<const std::string_view> arguments) {
+    std::string path = program_path(program);
+    if (path.empty()) return -1;
+    argument_list list;
+    fill(list, arguments);
+    present();
+    pid_t child = 0;
+    int error = posix_spawn(&child, path.c_str(), nullptr, nullptr, list.pointers.data(), environ);
+    if (error != 0) {
+        errno = error;
+        return -1;
+    }
+    // Wait for the child. A stop signal is passed on to it, so it can save its work,
+    // and acted on here only once it has ended.
+    bool forwarded = false;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+        take_resize();
+        if (int signal_number = pending_stop_signal(); signal_number != 0 && !forwarded) {
+            kill(child, signal_number);
+            forwarded = true;
+        }
+    }
+    if (pending_stop_signal() != 0) hang_up();
+    if (WIFSIGNALED(status)) {
+        // It may have died in the middle of a frame.
+        invalidate_terminal();
+        return 128 + WTERMSIG(status);
+    }
+    return WEXITSTATUS(status);
+}
+
+int replace_program(std::string_view program, std::span<const std::string_view> arguments) {
+    std::string path = program_path(program);
+    if (path.empty()) return -1;
+    argument_list list;
+    fill(list, arguments);
+    present();
+    execv(path.c_str(), list.pointers.data());
+    return -1;
+}
+
+}  // namespace platform

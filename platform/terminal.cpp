@@ -1,0 +1,289 @@
+// The run and its terminal. The outermost program of a run (the owner) switches
+// the terminal to raw mode and the alternate screen when it starts, and undoes
+// both, in reverse order, on every way out: the end of the program, fatal, a
+// stop signal and a crash. Every program of the run presents frames from the
+// shared video memory; only the owner restores, so nothing of the shell shows
+// between programs.
+//
+// Signal handlers only set flags (resize, stop); the waits in the keyboard, sleep
+// and process code are interrupted (no SA_RESTART) and act on them. A crash
+// handler restores the terminal and re-raises the signal.
+#include "platform/terminal.hpp"
+
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "platform/display.hpp"
+#include "platform/presenter.hpp"
+#include "platform/run_state.hpp"
+#include "platform/signals.hpp"
+#include "platform/terminfo.hpp"
+#include "platform/video.hpp"
+
+namespace platform {
+
+namespace {
+
+static_assert(sizeof(termios) <= saved_settings_capacity);
+
+// DECSET 1049: save the cursor and switch to the cleared alternate screen.
+constexpr char enter_sequence[] = "\x1b[?1049h";
+// SGR 0, DECTCEM on (cursor shown), DECRST 1049: back to the normal screen.
+constexpr char leave_sequence[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+
+bool started = false;
+bool output_is_terminal = false;
+void (*hangup_save)() = nullptr;
+bool saving = false;
+
+volatile std::sig_atomic_t resize_flag = 0;
+volatile std::sig_atomic_t stop_flag = 0;
+
+// Signals that end the program through hang_up(), and those that mean a crash.
+constexpr int stop_signals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
+constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction previous_crash_actions[sizeof crash_signals / sizeof crash_signals[0]];
+
+// Writes all of text to standard output, carrying on after interruptions.
+void write_all(const char* text, std::size_t length) {
+    while (length > 0) {
+        ssize_t written = write(STDOUT_FILENO, text, length);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return;  // the terminal is gone; there is no one left to tell
+        }
+        text += written;
+        length -= static_cast<std::size_t>(written);
+    }
+}
+
+void read_terminal_size() {
+    run_state& s = state();
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        s.terminal_rows = size.ws_row;
+        s.terminal_columns = size.ws_col;
+    } else {
+        s.terminal_rows = screen_rows;
+        s.terminal_columns = screen_columns;
+    }
+}
+
+// Undoes what take_terminal did; only calls that are safe in a signal handler.
+void restore_terminal() {
+    run_state& s = state();
+    if (s.owner_pid != getpid() || !s.terminal_taken) return;
+    s.terminal_taken = 0;
+    write_all(leave_sequence, sizeof leave_sequence - 1);
+    if (s.saved_settings_valid) {
+        termios settings;
+        std::memcpy(&settings, s.saved_settings.data(), sizeof settings);
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &settings);
+    }
+}
+
+// Raw mode: no echo, no line editing, no signal or flow-control characters
+// (Ctrl-C and Ctrl-S are keys like any other), bytes as they come.
+void take_terminal() {
+    run_state& s = state();
+    termios settings{};
+    if (tcgetattr(STDIN_FILENO, &settings) != 0) return;
+    std::memcpy(s.saved_settings.data(), &settings, sizeof settings);
+    s.saved_settings_valid = 1;
+    termios raw = settings;
+    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_cflag |= CS8;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    write_all(enter_sequence, sizeof enter_sequence - 1);
+    s.terminal_taken = 1;
+    read_terminal_size();
+    invalidate_terminal();
+}
+
+void on_stop_signal(int signal_number) {
+    if (stop_flag == 0) stop_flag = signal_number;
+}
+
+void on_resize_signal(int) { resize_flag = 1; }
+
+void on_crash_signal(int signal_number) {
+    restore_terminal();
+    for (std::size_t i = 0; i < sizeof crash_signals / sizeof crash_signals[0]; ++i)
+        if (crash_signals[i] == signal_number) sigaction(signal_number, &previous_crash_actions[i], nullptr);
+    raise(signal_number);
+}
+
+void install_handlers() {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: waits return EINTR and look at the flags
+    action.sa_handler = on_stop_signal;
+    for (int signal_number : stop_signals) sigaction(signal_number, &action, nullptr);
+    action.sa_handler = on_resize_signal;
+    sigaction(SIGWINCH, &action, nullptr);
+    action.sa_handler = on_crash_signal;
+    for (std::size_t i = 0; i < sizeof crash_signals / sizeof crash_signals[0]; ++i)
+        sigaction(crash_signals[i], &action, &previous_crash_actions[i]);
+}
+
+// The end of every program: the last frame stays on the screen for the next
+// program; the owner, ending the whole run, gives the shell its screen back.
+void at_end() {
+    present();
+    restore_terminal();
+}
+
+// Writes text into video memory at the cursor the way the PC's console does:
+// a newline starts the next row, and the screen scrolls up at the bottom.
+void console_write(std::string_view text) {
+    run_state& s = state();
+    int row = std::clamp(s.cursor_row, 0, screen_rows - 1);
+    int column = std::clamp(s.cursor_column, 0, screen_columns - 1);
+    for (char c : text) {
+        if (c == '\n') {
+            column = 0;
+            ++row;
+        } else {
+            s.cells[static_cast<std::size_t>(row * row_bytes + column * 2)] = static_cast<std::uint8_t>(c);
+            if (++column == screen_columns) {
+                column = 0;
+                ++row;
+            }
+        }
+        if (row == screen_rows) {
+            scroll_up(1, 0, 0, screen_rows - 1, screen_columns - 1, 7);
+            row = screen_rows - 1;
+        }
+    }
+    set_cursor(row, column);
+}
+
+}  // namespace
+
+bool display_monochrome() {
+    static const bool monochrome = [] {
+        const char* no_color = std::getenv("NO_COLOR");
+        if (no_color != nullptr && *no_color != '\0') return true;
+        // A terminal we know nothing about is taken to have colour, as most do.
+        const char* term = std::getenv("TERM");
+        std::optional<int> colours = term ? terminal_colours(term) : std::nullopt;
+        return colours.has_value() && *colours < 8;
+    }();
+    return monochrome;
+}
+
+bool take_resize() {
+    if (resize_flag == 0) return false;
+    resize_flag = 0;
+    if (output_is_terminal) read_terminal_size();
+    invalidate_terminal();
+    return true;
+}
+
+int pending_stop_signal() { return stop_flag; }
+
+void start() {
+    if (started) return;
+    started = true;
+    run_origin origin = open_run_state();
+    output_is_terminal = isatty(STDOUT_FILENO) != 0;
+    if (origin != run_origin::inherited && output_is_terminal && isatty(STDIN_FILENO))
+        take_terminal();
+    install_handlers();
+    std::atexit(at_end);
+}
+
+bool owns_terminal() { return started && state().owner_pid == getpid(); }
+
+void present() {
+    run_state& s = state();
+    if (!started || !output_is_terminal || !s.terminal_taken) return;
+    take_resize();
+    terminal_view view{s.presented, s.presented_valid != 0, s.presented_cursor_row,
+                       s.presented_cursor_column, s.presented_cursor_visible != 0,
+                       s.presented_attribute};
+    // Bit 5 of the cursor's start line hides it, as on the PC.
+    frame_request request{s.cells, s.cursor_row, s.cursor_column, (s.cursor_start & 0x20) == 0,
+                          display_monochrome(), s.terminal_rows, s.terminal_columns};
+    static std::string frame;
+    frame.clear();
+    build_frame(request, view, frame);
+    s.presented_valid = view.valid ? 1 : 0;
+    s.presented_cursor_row = view.cursor_row;
+    s.presented_cursor_column = view.cursor_column;
+    s.presented_cursor_visible = view.cursor_visible ? 1 : 0;
+    s.presented_attribute = view.attribute;
+    write_all(frame.data(), frame.size());
+}
+
+void invalidate_terminal() {
+    run_state& s = state();
+    s.presented_valid = 0;
+    s.presented_cursor_row = s.presented_cursor_column = -1;
+    s.presented_attribute = -1;
+}
+
+void on_hangup(void (*save)()) { hangup_save = save; }
+
+void fail_with_lines(std::string_view lines, int status) {
+    run_state& s = state();
+    if (started && output_is_terminal && s.terminal_taken && !owns_terminal()) {
+        // Inside a run: the lines go on the shared screen, where the parent finds them.
+        console_write(lines);
+        present();
+    } else {
+        // The owner gives the terminal back first, so the lines stay on the
+        // shell's screen after the program has ended.
+        restore_terminal();
+        write_all(lines.data(), lines.size());
+    }
+    std::exit(status);
+}
+
+void handle_pending_signals() {
+    take_resize();
+    if (pending_stop_signal() != 0) hang_up();
+}
+
+void hang_up() {
+    int signal_number = pending_stop_signal() != 0 ? pending_stop_signal() : SIGHUP;
+    if (hangup_save != nullptr && !saving) {
+        saving = true;
+        hangup_save();
+    }
+    restore_terminal();
+    // End the way the signal would have ended us, so a waiting parent sees it.
+    std::signal(signal_number, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal_number);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(signal_number);
+    std::_Exit(128 + signal_number);
+}
+
+void sleep_milliseconds(int milliseconds) {
+    present();
+    timespec left{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    while (milliseconds > 0 && nanosleep(&left, &left) != 0 && errno == EINTR) {
+        handle_pending_signals();
+        present();
+    }
+}
+
+}  // namespace platform

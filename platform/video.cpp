@@ -1,0 +1,103 @@
+// The BIOS video services over the run's video memory. Nothing here touches the
+// terminal: the next frame shows what changed (terminal.cpp).
+#include "platform/video.hpp"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/display.hpp"
+#include "platform/run_state.hpp"
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint8_t blank = ' ';
+
+void fill_row(std::uint8_t* row, int left, int right, std::uint8_t attribute) {
+    for (int column = left; column <= right; ++column) {
+        row[column * 2] = blank;
+        row[column * 2 + 1] = attribute;
+    }
+}
+
+struct rectangle {
+    int top, left, bottom, right;
+    bool empty() const { return top > bottom || left > right; }
+};
+
+rectangle clipped(int top, int left, int bottom, int right) {
+    return {std::max(top, 0), std::max(left, 0), std::min(bottom, screen_rows - 1),
+            std::min(right, screen_columns - 1)};
+}
+
+// Moves rows of a rectangle by lines (up when positive) and fills what comes free.
+void scroll(int lines, rectangle r, std::uint8_t fill_attribute) {
+    if (r.empty()) return;
+    std::uint8_t* cells = video_memory();
+    int height = r.bottom - r.top + 1;
+    std::size_t width_bytes = static_cast<std::size_t>(r.right - r.left + 1) * 2;
+    int count = std::abs(lines);
+    // Scrolling by 0 lines, or by the height or more, clears the rectangle.
+    if (count == 0 || count >= height) {
+        for (int row = r.top; row <= r.bottom; ++row)
+            fill_row(cells + row * row_bytes, r.left, r.right, fill_attribute);
+        return;
+    }
+    if (lines > 0) {
+        for (int row = r.top; row + count <= r.bottom; ++row)
+            std::memmove(cells + row * row_bytes + r.left * 2,
+                         cells + (row + count) * row_bytes + r.left * 2, width_bytes);
+        for (int row = r.bottom - count + 1; row <= r.bottom; ++row)
+            fill_row(cells + row * row_bytes, r.left, r.right, fill_attribute);
+    } else {
+        for (int row = r.bottom; row - count >= r.top; --row)
+            std::memmove(cells + row * row_bytes + r.left * 2,
+                         cells + (row - count) * row_bytes + r.left * 2, width_bytes);
+        for (int row = r.top; row < r.top + count; ++row)
+            fill_row(cells + row * row_bytes, r.left, r.right, fill_attribute);
+    }
+}
+
+}  // namespace
+
+std::uint8_t* video_memory() { return state().cells.data(); }
+
+int get_video_mode() {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return mode_unusable;
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return mode_unusable;
+    if (size.ws_row < screen_rows || size.ws_col < screen_columns) return mode_unusable;
+    return display_monochrome() ? mode_mono_text : mode_colour_text;
+}
+
+void set_video_mode(int mode) {
+    run_state& s = state();
+    s.video_mode = mode;
+    scroll_up(0, 0, 0, screen_rows - 1, screen_columns - 1, 7);
+    s.cursor_row = s.cursor_column = 0;
+}
+
+void set_cursor(int row, int column) {
+    state().cursor_row = row;
+    state().cursor_column = column;
+}
+
+void set_cursor_shape(int start_line, int end_line) {
+    state().cursor_start = start_line;
+    state().cursor_end = end_line;
+}
+
+void scroll_up(int lines, int top, int left, int bottom, int right, std::uint8_t fill_attribute) {
+    scroll(std::max(lines, 0), clipped(top, left, bottom, right), fill_attribute);
+}
+
+void scroll_down(int lines, int top, int left, int bottom, int right, std::uint8_t fill_attribute) {
+    scroll(-std::max(lines, 0), clipped(top, left, bottom, right), fill_attribute);
+}
+
+}  // namespace platform
