@@ -47,6 +47,9 @@ bool output_is_terminal = false;
 void (*hangup_save)() = nullptr;
 bool saving = false;
 
+// One frame's bytes. Made before main, so it outlives the end-of-program frame.
+std::string frame_buffer;
+
 volatile std::sig_atomic_t resize_flag = 0;
 volatile std::sig_atomic_t stop_flag = 0;
 
@@ -220,15 +223,14 @@ void present() {
     // Bit 5 of the cursor's start line hides it, as on the PC.
     frame_request request{s.cells, s.cursor_row, s.cursor_column, (s.cursor_start & 0x20) == 0,
                           display_monochrome(), s.terminal_rows, s.terminal_columns};
-    static std::string frame;
-    frame.clear();
-    build_frame(request, view, frame);
+    frame_buffer.clear();
+    build_frame(request, view, frame_buffer);
     s.presented_valid = view.valid ? 1 : 0;
     s.presented_cursor_row = view.cursor_row;
     s.presented_cursor_column = view.cursor_column;
     s.presented_cursor_visible = view.cursor_visible ? 1 : 0;
     s.presented_attribute = view.attribute;
-    write_all(frame.data(), frame.size());
+    write_all(frame_buffer.data(), frame_buffer.size());
 }
 
 void invalidate_terminal() {

@@ -1,2 +1,8 @@
 // rsetup: enter the student's name and clear the student record.
-int main() { return 0; }
+#include "setup/setup.hpp"
+#include "toolkit/toolkit.hpp"
+
+int main() {
+    toolkit::start_up();
+    return setup::run();
+}

@@ -1,1 +1,0 @@
-namespace harness { int placeholder = 0; }

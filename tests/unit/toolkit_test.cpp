@@ -1,0 +1,392 @@
+// The text-window toolkit over the platform's video memory, without a terminal:
+// the tests point screen_base at video memory themselves and read cells back.
+// Ways to fail are death tests whose child sends standard output to a file that
+// the parent reads afterwards.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/printer.hpp"
+#include "platform/run_state.hpp"
+#include "platform/video.hpp"
+#include "toolkit/toolkit.hpp"
+
+namespace {
+
+using namespace toolkit;
+
+std::uint8_t char_at(int row, int column) { return screen_base[row * 160 + column * 2]; }
+std::uint8_t attribute_at(int row, int column) { return screen_base[row * 160 + column * 2 + 1]; }
+
+std::string text_at(int row, int column, int length) {
+    std::string text;
+    for (int index = 0; index < length; ++index) text += static_cast<char>(char_at(row, column + index));
+    return text;
+}
+
+// Runs body in a death-test child with standard output going to a file, expects
+// status 99, and returns what the child wrote.
+std::string fatal_output(const std::function<void()>& body) {
+    char path[] = "/tmp/vel_fatal_XXXXXX";
+    const int fd = mkstemp(path);
+    EXPECT_GE(fd, 0);
+    close(fd);
+    EXPECT_EXIT(
+        {
+            const int output = open(path, O_WRONLY | O_TRUNC);
+            if (output < 0 || dup2(output, STDOUT_FILENO) < 0) std::_Exit(1);
+            body();
+            std::_Exit(2);
+        },
+        ::testing::ExitedWithCode(99), "");
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    unlink(path);
+    return text.str();
+}
+
+std::string repeated_line(std::string_view line) {
+    std::string lines;
+    for (int count = 0; count < fatal_line_count; ++count) lines += std::string(line) + "\n";
+    return lines;
+}
+
+// Keys for the key readers, queued where the keyboard takes its bytes from.
+void queue_key_bytes(std::string_view bytes) {
+    platform::run_state& run = platform::state();
+    for (const char byte : bytes)
+        if (run.input_length < platform::input_capacity)
+            run.input[static_cast<std::size_t>(run.input_length++)] = static_cast<std::uint8_t>(byte);
+}
+
+class Toolkit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        screen_base = platform::video_memory();
+        for (int w = 0; w < window_count; ++w) hide_window(w, 1);
+        // A screen where every cell differs from its neighbours.
+        for (int cell = 0; cell < 2000; ++cell) {
+            screen_base[cell * 2] = static_cast<std::uint8_t>('A' + cell % 26);
+            screen_base[cell * 2 + 1] = static_cast<std::uint8_t>(cell % 7 + 1);
+        }
+        markup_mode = 0;
+        tilde_flag = false;
+        tilde_escape_enabled = false;
+    }
+    void TearDown() override {
+        for (int w = 0; w < window_count; ++w) hide_window(w, 1);
+        markup_mode = 0;
+        tilde_flag = false;
+        tilde_escape_enabled = false;
+    }
+    // A shown, cleared window with a frame.
+    static void open_window(int w, int top, int left, int bottom, int right) {
+        make_window(w, "", top, left, bottom, right, 1);
+        show_window(w);
+        clear_window(w);
+    }
+};
+
+TEST_F(Toolkit, FullLineDropsTheNewlineAndEverythingAfterUntilMoved) {
+    open_window(2, 5, 10, 8, 20);  // interior columns 11..19: nine cells
+    window_puts(2, "123456789\nxyz", attribute::normal);
+    EXPECT_EQ(text_at(6, 11, 9), "123456789");
+    EXPECT_EQ(char_at(6, 20), 179) << "the frame is not written over";
+    EXPECT_EQ(char_at(7, 11), ' ') << "the newline was dropped, so nothing reached row 2";
+    EXPECT_EQ(windows[2].cursor_row, 0);
+    EXPECT_EQ(windows[2].cursor_column, 9);
+    window_xy(2, 1, 0);
+    window_puts(2, "ok", attribute::normal);
+    EXPECT_EQ(text_at(7, 11, 2), "ok");
+}
+
+TEST_F(Toolkit, NewlineOnTheLastRowDropsTextUntilAKeyReaderCorrectsTheRow) {
+    open_window(3, 10, 0, 13, 30);  // interior rows 11 and 12
+    window_xy(3, 1, 0);
+    window_puts(3, "last\nlost", attribute::normal);
+    EXPECT_EQ(text_at(12, 1, 4), "last");
+    EXPECT_EQ(windows[3].cursor_row, 2);
+    EXPECT_EQ(char_at(13, 1), 196) << "nothing is written on the bottom frame";
+
+    queue_key_bytes("a");
+    const key_code key = window_getche(3);
+    ASSERT_NE(platform::key_char(key), 0);
+    EXPECT_EQ(windows[3].cursor_row, 1) << "back on the last interior row";
+    EXPECT_EQ(platform::state().cursor_row, 12);
+}
+
+TEST_F(Toolkit, EchoStopsAtTheRightEdge) {
+    open_window(1, 21, 37, 23, 40);  // interior columns 38..39
+    for (int typed = 0; typed < 3; ++typed) {
+        queue_key_bytes("a");
+        const key_code key = window_getchx(1);
+        const std::uint8_t echoed = platform::key_char(key);
+        ASSERT_NE(echoed, 0);
+        if (typed < 2) {
+            EXPECT_EQ(char_at(22, 38 + typed), echoed);
+            EXPECT_EQ(attribute_at(22, 38 + typed), attribute::normal);
+        }
+        EXPECT_EQ(windows[1].cursor_column, typed < 2 ? typed + 1 : 2);
+    }
+    EXPECT_EQ(char_at(22, 40), 179) << "the frame is never echoed over";
+}
+
+TEST_F(Toolkit, EchoIgnoresMarkupAndBackspaceBlanksTheCellBefore) {
+    open_window(1, 21, 37, 23, 60);
+    markup_mode = 1;
+    queue_key_bytes("{a\x7f\x7f\r");
+    EXPECT_EQ(platform::key_char(window_getchx(1)), '{');
+    EXPECT_EQ(platform::key_char(window_getchx(1)), 'a');
+    EXPECT_EQ(text_at(22, 38, 2), "{a") << "the echo shows markup characters as they are";
+    EXPECT_EQ(attribute_at(22, 38), attribute::normal);
+    EXPECT_EQ(platform::key_char(window_getchx(1)), 8);
+    EXPECT_EQ(windows[1].cursor_column, 1);
+    EXPECT_EQ(text_at(22, 38, 2), "{ ");
+    window_getchx(1);
+    window_getchx(1);  // Enter: no echo, cursor stays
+    EXPECT_EQ(windows[1].cursor_column, 0);
+    EXPECT_EQ(text_at(22, 38, 2), "  ");
+    queue_key_bytes("\x08");
+    window_getchx(1);  // Backspace at column 0 stays there and blanks that cell
+    EXPECT_EQ(windows[1].cursor_column, 0);
+    EXPECT_EQ(markup_mode, 1) << "reading keys never changes the markup state";
+}
+
+TEST_F(Toolkit, MarkupIsProgramWideAndNeverShown) {
+    open_window(1, 0, 0, 3, 20);
+    open_window(2, 5, 0, 8, 20);
+    window_puts(1, "{ab", attribute::cyan);
+    window_puts(2, "cd@e}f", attribute::cyan);
+    EXPECT_EQ(text_at(1, 1, 2), "ab");
+    EXPECT_EQ(text_at(6, 1, 4), "cdef");
+    EXPECT_EQ(attribute_at(1, 1), attribute::inverse);
+    EXPECT_EQ(attribute_at(6, 1), attribute::inverse) << "the inverse carried into another window";
+    EXPECT_EQ(attribute_at(6, 3), attribute::yellow) << "@ after { switches to yellow";
+    EXPECT_EQ(attribute_at(6, 4), attribute::cyan) << "} ends either";
+    EXPECT_EQ(markup_mode, 0);
+}
+
+TEST_F(Toolkit, TildeEscapeOnlyWhereEnabled) {
+    open_window(1, 0, 0, 3, 20);
+    window_puts(1, "~1", attribute::normal);
+    EXPECT_EQ(text_at(1, 1, 2), "~1");
+
+    tilde_escape_enabled = true;
+    window_xy(1, 1, 0);
+    window_puts(1, "~1~2", attribute::normal);
+    EXPECT_EQ(char_at(2, 1), 248);
+    EXPECT_EQ(char_at(2, 2), '2');
+    EXPECT_TRUE(tilde_flag) << "a character other than 1 leaves the flag set";
+    open_window(2, 5, 0, 8, 20);
+    window_puts(2, "x1", attribute::normal);
+    EXPECT_EQ(char_at(6, 1), 'x');
+    EXPECT_EQ(char_at(6, 2), 248) << "the next 1 anywhere shows as 248";
+    EXPECT_FALSE(tilde_flag);
+}
+
+TEST_F(Toolkit, MakeWindowChecksRunInOrder) {
+    struct failing_call {
+        int w, top, left, bottom, right;
+        std::string_view text;
+    };
+    constexpr failing_call calls[] = {
+        {11, 25, 79, 25, 80, "too many windows"},
+        {-1, 0, 0, 5, 5, "too many windows"},
+        {5, 25, 0, 25, 80, "range error"},
+        {5, 0, 79, 30, 80, "range error"},
+        {5, -1, 0, 5, 5, "range error"},
+        {5, 0, 0, 25, 80, "window won't fit"},
+        {5, 0, 0, 24, 80, "window won't fit"},
+        {5, 10, 10, 9, 20, "window won't fit"},
+    };
+    for (const failing_call& call : calls) {
+        SCOPED_TRACE(call.text);
+        const std::string output = fatal_output(
+            [&] { make_window(call.w, "", call.top, call.left, call.bottom, call.right, 1); });
+        EXPECT_EQ(output, repeated_line("ERROR : " + std::string(call.text) + " MAKE_WINDOW"));
+    }
+    make_window(10, "", 24, 78, 24, 79, 0);  // the largest legal numbers
+    EXPECT_NE(windows[10].save_buffer, nullptr);
+}
+
+TEST_F(Toolkit, WindowXyNeedsAnInteriorButNoUpperBound) {
+    make_window(4, "", 3, 0, 4, 20, 1);  // two rows: no interior row
+    EXPECT_EQ(fatal_output([] { window_xy(4, 0, 0); }), repeated_line("ERROR : range error WINDOW_XY"));
+    make_window(4, "", 0, 5, 10, 6, 1);  // two columns: no interior column
+    EXPECT_EQ(fatal_output([] { window_xy(4, 0, 0); }), repeated_line("ERROR : range error WINDOW_XY"));
+
+    open_window(5, 0, 0, 10, 20);
+    EXPECT_EQ(window_xy(5, 30, 5), 1);
+    window_puts(5, "dropped", attribute::normal);
+    for (int row = 0; row < 25; ++row) EXPECT_EQ(text_at(row, 6, 7).find("dropped"), std::string::npos);
+}
+
+TEST_F(Toolkit, TitleIsCentredOrNotDrawnAtAll) {
+    const std::string thirty(30, 'T'), thirty_one(31, 'U');
+    make_window(1, thirty_one, 2, 10, 6, 39, 1);  // right - left = 29
+    show_window(1);
+    EXPECT_EQ(char_at(2, 10), 218);
+    EXPECT_EQ(text_at(2, 11, 28), std::string(28, static_cast<char>(196)));
+    hide_window(1, 1);
+
+    make_window(1, thirty, 2, 10, 6, 39, 1);
+    show_window(1);
+    EXPECT_EQ(text_at(2, 10, 30), thirty) << "drawn from column left, over the corner";
+    EXPECT_EQ(attribute_at(2, 10), attribute::normal);
+    hide_window(1, 1);
+
+    make_window(1, "ab", 2, 10, 6, 39, 0);  // offset (29 - 2) / 2 = 13
+    show_window(1);
+    EXPECT_EQ(text_at(2, 23, 2), "ab");
+}
+
+TEST_F(Toolkit, ShowTwiceHideOnceRestoresTheScreenExactly) {
+    std::array<std::uint8_t, platform::video_bytes> before{};
+    std::copy(screen_base, screen_base + platform::video_bytes, before.begin());
+    make_window(6, "title", 4, 30, 12, 60, 1);
+    show_window(6, 2);
+    EXPECT_EQ(char_at(8, 40), ' ') << "showing blanks the characters";
+    EXPECT_EQ(attribute_at(8, 40), before[8 * 160 + 40 * 2 + 1]) << "and keeps the attributes";
+    window_puts(6, "some text", attribute::cyan);
+    show_window(6, 3);
+    hide_window(6, 0);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), screen_base));
+    EXPECT_EQ(windows[6].cursor_column, 0);
+
+    show_window(6);  // hidden without release: shows again and saves anew
+    hide_window(6, 1);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), screen_base));
+    hide_window(7, 1);  // never made: nothing happens
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), screen_base));
+}
+
+TEST_F(Toolkit, BorderStyles) {
+    struct style_row {
+        int style;
+        std::uint8_t vertical, horizontal, top_left, top_right, bottom_left, bottom_right, attribute;
+    };
+    constexpr style_row rows[] = {
+        {1, 179, 196, 218, 191, 192, 217, 7},
+        {2, 186, 205, 201, 187, 200, 188, 7},
+        {3, 179, 196, 218, 191, 192, 217, 112},
+        {4, 186, 196, 214, 183, 211, 189, 7},
+    };
+    for (const style_row& row : rows) {
+        SCOPED_TRACE(row.style);
+        make_window(2, "", 3, 5, 7, 15, 1);
+        show_window(2, row.style);
+        EXPECT_EQ(char_at(5, 5), row.vertical);
+        EXPECT_EQ(char_at(5, 15), row.vertical);
+        EXPECT_EQ(char_at(3, 10), row.horizontal);
+        EXPECT_EQ(char_at(7, 10), row.horizontal);
+        EXPECT_EQ(char_at(3, 5), row.top_left);
+        EXPECT_EQ(char_at(3, 15), row.top_right);
+        EXPECT_EQ(char_at(7, 5), row.bottom_left);
+        EXPECT_EQ(char_at(7, 15), row.bottom_right);
+        EXPECT_EQ(attribute_at(7, 15), row.attribute);
+        EXPECT_EQ(attribute_at(5, 5), row.attribute);
+        hide_window(2, 1);
+    }
+}
+
+TEST_F(Toolkit, ScrollRegionMovesOneLineAndFillsWithAttributeZero) {
+    scroll_top = 3, scroll_left = 4, scroll_bottom = 8, scroll_right = 74;
+    const std::string row4 = text_at(4, 4, 71), row3 = text_at(3, 4, 71);
+    scroll_region(6);
+    EXPECT_EQ(text_at(3, 4, 71), row4);
+    EXPECT_EQ(text_at(8, 4, 71), std::string(71, ' '));
+    EXPECT_EQ(attribute_at(8, 74), 0);
+    EXPECT_EQ(char_at(3, 3), 'A' + (3 * 80 + 3) % 26) << "outside the rectangle nothing moves";
+    scroll_region(7);
+    EXPECT_EQ(text_at(4, 4, 71), row4);
+    EXPECT_EQ(text_at(3, 4, 71), std::string(71, ' '));
+}
+
+TEST_F(Toolkit, CheckPrinterReportsBusyFirst) {
+    struct printer_case {
+        std::uint8_t status;
+        int result;
+        std::string_view message;
+    };
+    constexpr printer_case cases[] = {
+        {platform::printer_not_busy | platform::printer_selected, 0, ""},
+        {platform::printer_not_busy | platform::printer_selected | 0x0F, 0, ""},
+        {platform::printer_selected, -1, "     PRINTER BUSY"},
+        {0x00, -1, "     PRINTER BUSY"},
+        {platform::printer_not_busy, -1, " PRINTER NOT SELECTED"},
+    };
+    static int waits = 0;
+    printer_wait = [] { ++waits; };
+    open_window(9, 10, 20, 15, 60);
+    for (const printer_case& entry : cases) {
+        SCOPED_TRACE(entry.message);
+        waits = 0;
+        clear_window(9);
+        platform::set_printer_status(entry.status);
+        EXPECT_EQ(check_printer(), entry.result);
+        EXPECT_EQ(waits, entry.result == 0 ? 0 : 1);
+        if (entry.result == 0) continue;
+        EXPECT_EQ(text_at(12, 23, static_cast<int>(entry.message.size())), entry.message);
+        EXPECT_EQ(attribute_at(12, 23), attribute::red);
+        EXPECT_EQ(text_at(13, 23, 23), "<Space Bar to Continue>");
+    }
+    platform::set_printer_status(platform::printer_not_busy | platform::printer_selected);
+    printer_wait = [] {};
+}
+
+TEST_F(Toolkit, FatalWritesTwentyThreeLinesAndEndsWith99) {
+    EXPECT_EQ(fatal_output([] { fatal(8, "READ_SCORES"); }), repeated_line("ERROR : I/O error READ_SCORES"));
+    EXPECT_EQ(fatal_output([] { fatal(0, "MAIN"); }), repeated_line("ERROR : RECORD ZERO NOT USED MAIN"));
+    EXPECT_EQ(fatal_output([] { fatal(42, "MAIN"); }), repeated_line("ERROR : error 42 MAIN"));
+    EXPECT_EQ(fatal_output([] { fatal(-1, "MAIN"); }), repeated_line("ERROR : error -1 MAIN"));
+}
+
+TEST_F(Toolkit, MisusedWindowsEndThroughFatal) {
+    EXPECT_EQ(fatal_output([] { window_puts(3, "x", 7); }), repeated_line("ERROR : window not active WINDOW_PUTS"));
+    EXPECT_EQ(fatal_output([] { window_putchar(3, 'x', 7); }),
+              repeated_line("ERROR : window not active WINDOW_PUTCHAR"));
+    EXPECT_EQ(fatal_output([] { window_getche(3); }), repeated_line("ERROR : window not active WINDOW_GETCHE"));
+    EXPECT_EQ(fatal_output([] { window_getchx(3); }), repeated_line("ERROR : window not active WINDOW_GETCHX"));
+    EXPECT_EQ(fatal_output([] { show_window(3); }), repeated_line("ERROR : window not active SHOW_WINDOW"))
+        << "a window never made has no save buffer to show with";
+    EXPECT_EQ(fatal_output([] { show_window(11); }), repeated_line("ERROR : too many windows SHOW_WINDOW"));
+    EXPECT_EQ(fatal_output([] { hide_window(-1, 1); }), repeated_line("ERROR : too many windows HIDE_WINDOW"));
+    EXPECT_EQ(fatal_output([] { window_puts(12, "x", 7); }), repeated_line("ERROR : too many windows WINDOW_PUTS"));
+}
+
+TEST_F(Toolkit, DirectWritesStayInsideTheScreen) {
+    std::array<std::uint8_t, platform::video_bytes> expected{};
+    std::copy(screen_base, screen_base + platform::video_bytes, expected.begin());
+    const auto expect_cell = [&](int row, int column, char character) {
+        expected[static_cast<std::size_t>(row * 160 + column * 2)] = static_cast<std::uint8_t>(character);
+        expected[static_cast<std::size_t>(row * 160 + column * 2 + 1)] = 5;
+    };
+    put_string_at(0, 78, "abc", 5);  // runs on into the next row
+    expect_cell(0, 78, 'a'), expect_cell(0, 79, 'b'), expect_cell(1, 0, 'c');
+    put_string_at(24, 78, "xyz", 5);  // nothing past the last cell
+    expect_cell(24, 78, 'x'), expect_cell(24, 79, 'y');
+    put_string_at(0, -2, "pqr", 5);  // nothing before the first
+    expect_cell(0, 0, 'r');
+    put_char_at(25, 0, 'z', 5);
+    put_char_at(3, 80, 'z', 5);
+    put_char_at(-1, 10, 'z', 5);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), screen_base));
+}
+
+TEST(FindChar, PositionsAreOneBased) {
+    EXPECT_EQ(find_char("sabcd", 'b'), 3);
+    EXPECT_EQ(find_char("sabcd", 's'), 1);
+    EXPECT_EQ(find_char("sabcd", 'e'), 0);
+    EXPECT_EQ(find_char(std::string_view("ab\0c", 4), '\0'), 0);
+    EXPECT_EQ(find_char(std::string_view("ab\0c", 4), 'c'), 0) << "a zero byte ends the text";
+    EXPECT_EQ(find_char("", 'a'), 0);
+}
+
+}  // namespace
