@@ -8,6 +8,9 @@
 //   VEL_STANDIN_SPAWN   a program to start with wait (argument 0 its name); its
 //                       status is appended to the log as "status N"; the child
 //                       gets VEL_STANDIN_CHILD_TEXT as its VEL_STANDIN_TEXT
+//   VEL_STANDIN_REPLACE a program to replace this one by (argument 0 its name),
+//                       after the text is drawn; "replace failed" is logged if
+//                       that fails
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -41,7 +44,8 @@ int main(int argc, char** argv) {
     log_line(line);
     const char* text = std::getenv("VEL_STANDIN_TEXT");
     const char* spawn = std::getenv("VEL_STANDIN_SPAWN");
-    if (text != nullptr || spawn != nullptr) {
+    const char* replace = std::getenv("VEL_STANDIN_REPLACE");
+    if (text != nullptr || spawn != nullptr || replace != nullptr) {
         platform::start();
         if (text != nullptr) {
             std::uint8_t* cells = platform::video_memory();
@@ -60,6 +64,13 @@ int main(int argc, char** argv) {
             std::string_view arguments[] = {program};
             int status = platform::spawn_wait(program, arguments);
             log_line("status " + std::to_string(status));
+        }
+        if (replace != nullptr) {
+            std::string program = replace;
+            unsetenv("VEL_STANDIN_REPLACE");
+            std::string_view arguments[] = {program};
+            platform::replace_program(program, arguments);
+            log_line("replace failed");
         }
     }
     const char* status = std::getenv("VEL_STANDIN_STATUS");
