@@ -48,27 +48,34 @@ std::string program_path(std::string_view program) {
     return directory + '/' + std::string(program);
 }
 
-struct argument_list {
+// A program ready to start: its path and its argument vector.
+struct prepared_start {
+    std::string path;
     std::vector<std::string> texts;
-    std::vector<char*> pointers;
+    std::vector<char*> pointers;  // into texts, ending with a null
 };
 
-void fill(argument_list& list, std::span<const std::string_view> arguments) {
-    for (std::string_view a : arguments) list.texts.emplace_back(a);
-    for (std::string& t : list.texts) list.pointers.push_back(t.data());
-    list.pointers.push_back(nullptr);
+// Finds the program and builds its arguments; false (errno set) when the name
+// is not a plain program name. The frame is presented, so the program starts on
+// the screen as it is.
+bool prepare(std::string_view program, std::span<const std::string_view> arguments,
+             prepared_start& start) {
+    start.path = program_path(program);
+    if (start.path.empty()) return false;
+    for (std::string_view a : arguments) start.texts.emplace_back(a);
+    for (std::string& t : start.texts) start.pointers.push_back(t.data());
+    start.pointers.push_back(nullptr);
+    present();
+    return true;
 }
 
 }  // namespace
 
 int spawn_wait(std::string_view program, std::span<const std::string_view> arguments) {
-    std::string path = program_path(program);
-    if (path.empty()) return -1;
-    argument_list list;
-    fill(list, arguments);
-    present();
+    prepared_start start;
+    if (!prepare(program, arguments, start)) return -1;
     pid_t child = 0;
-    int error = posix_spawn(&child, path.c_str(), nullptr, nullptr, list.pointers.data(), environ);
+    int error = posix_spawn(&child, start.path.c_str(), nullptr, nullptr, start.pointers.data(), environ);
     if (error != 0) {
         errno = error;
         return -1;
@@ -95,12 +102,9 @@ int spawn_wait(std::string_view program, std::span<const std::string_view> argum
 }
 
 int replace_program(std::string_view program, std::span<const std::string_view> arguments) {
-    std::string path = program_path(program);
-    if (path.empty()) return -1;
-    argument_list list;
-    fill(list, arguments);
-    present();
-    execv(path.c_str(), list.pointers.data());
+    prepared_start start;
+    if (!prepare(program, arguments, start)) return -1;
+    execv(start.path.c_str(), start.pointers.data());
     return -1;
 }
 
