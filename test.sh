@@ -6,7 +6,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=build.sh
 source "$here/build.sh"
 
-ensure_packages cmake make g++ clang pkg-config libgtest-dev libvterm-dev
+# The sanitizers' run-time libraries come with libclang-rt-14-dev (Debian 12's clang).
+ensure_packages cmake make g++ clang libclang-rt-14-dev pkg-config libgtest-dev libvterm-dev
 jobs=$(nproc)
 
 echo "== g++ build and tests"

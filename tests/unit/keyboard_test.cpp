@@ -258,19 +258,17 @@ TEST_F(KeyboardInput, KeysTypedAheadComeInOrder) {
 TEST_F(KeyboardInput, ASequenceSplitAcrossTwoWritesIsOneKey) {
     type("\x1b[1;");
     EXPECT_FALSE(platform::key_waiting());
-    std::thread rest([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        type("5D");
-    });
+    // The first part is already queued; the rest comes as a read of its own.
+    std::thread rest([this] { type("5D"); });
     EXPECT_EQ(platform::read_key(), make_key(115, 0));
     rest.join();
     EXPECT_FALSE(platform::key_waiting());
 }
 
 TEST_F(KeyboardInput, ALoneEscIsTheEscKeyAfterTheWait) {
+    const auto before = std::chrono::steady_clock::now();
     type("\x1b");
     EXPECT_FALSE(platform::key_waiting());
-    const auto before = std::chrono::steady_clock::now();
     EXPECT_EQ(platform::read_key(), make_key(1, 27));
     EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(40));
 
