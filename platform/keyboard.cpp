@@ -30,6 +30,7 @@
 
 #include "platform/cp437.hpp"
 #include "platform/run_state.hpp"
+#include "platform/signals.hpp"
 #include "platform/terminal.hpp"
 
 namespace platform {
@@ -470,13 +471,15 @@ read_outcome read_into_queue() {
     return read_outcome::ended;  // EIO: the terminal went away; any other error as well
 }
 
-// Waits up to timeout_ms (-1: no limit) for standard input, then reads it.
+// Waits up to timeout_ms (-1: no limit) for standard input, then reads it. The
+// signal pipe is polled too, so a signal that came before the wait ends it.
 read_outcome wait_and_read(int timeout_ms) {
-    pollfd input{0, POLLIN, 0};
-    const int ready = ::poll(&input, 1, timeout_ms);
+    std::array<pollfd, 2> waits{{{0, POLLIN, 0}, {signal_wakeup_descriptor(), POLLIN, 0}}};
+    const int ready = ::poll(waits.data(), waits.size(), timeout_ms);
     if (ready < 0) return errno == EINTR ? read_outcome::interrupted : read_outcome::ended;
+    if (waits[1].revents & POLLIN) return read_outcome::interrupted;
     if (ready == 0) return read_outcome::nothing;
-    if (input.revents & POLLNVAL) return read_outcome::ended;  // no standard input at all
+    if (waits[0].revents & POLLNVAL) return read_outcome::ended;  // no standard input at all
     return read_into_queue();
 }
 

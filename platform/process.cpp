@@ -4,9 +4,13 @@
 // what runs. The child inherits the run's shared state and the terminal.
 #include "platform/process.hpp"
 
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <array>
 
 #include <cerrno>
 #include <csignal>
@@ -81,17 +85,39 @@ int spawn_wait(std::string_view program, std::span<const std::string_view> argum
         return -1;
     }
     // Wait for the child. A stop signal is passed on to it, so it can save its work,
-    // and acted on here only once it has ended.
+    // and acted on here only once it has ended. The child's end is polled beside the
+    // signal pipe (a pidfd), so a signal that comes just before the wait is not missed.
+    int child_end = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
     bool forwarded = false;
     int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
-        take_resize();
+    for (;;) {
         if (int signal_number = pending_stop_signal(); signal_number != 0 && !forwarded) {
             kill(child, signal_number);
             forwarded = true;
         }
+        if (child_end >= 0) {
+            std::array<pollfd, 2> waits{{{child_end, POLLIN, 0}, {signal_wakeup_descriptor(), POLLIN, 0}}};
+            if (poll(waits.data(), waits.size(), -1) < 0 && errno != EINTR) {
+                close(child_end);  // wait the plain way from here on
+                child_end = -1;
+                continue;
+            }
+            if (waits[1].revents & POLLIN) {
+                drain_signal_wakeup();
+                take_resize();
+                continue;
+            }
+            if ((waits[0].revents & POLLIN) == 0) continue;
+        }
+        pid_t ended = waitpid(child, &status, child_end >= 0 ? WNOHANG : 0);
+        if (ended == child) break;
+        if (ended < 0 && errno != EINTR) {
+            if (child_end >= 0) close(child_end);
+            return -1;
+        }
+        take_resize();
     }
+    if (child_end >= 0) close(child_end);
     if (pending_stop_signal() != 0) hang_up();
     if (WIFSIGNALED(status)) {
         // It may have died in the middle of a frame.

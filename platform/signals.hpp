@@ -1,5 +1,6 @@
 // Signals as the rest of the platform layer sees them: the handlers only set
-// flags, and the code that was waiting looks at them when the wait is cut short.
+// flags and write a byte to a pipe. Every wait also polls the pipe's reading
+// end, so a signal that comes just before a wait begins still ends the wait.
 #pragma once
 
 namespace platform {
@@ -9,5 +10,12 @@ bool take_resize();
 
 // The first of SIGHUP, SIGTERM, SIGINT and SIGQUIT that arrived, or 0.
 int pending_stop_signal();
+
+// The reading end of the signal pipe (-1 before start()), to poll beside what a
+// wait waits for; it is readable when a signal came since the last drain.
+int signal_wakeup_descriptor();
+
+// Empties the signal pipe; the flags keep what came.
+void drain_signal_wakeup();
 
 }  // namespace platform

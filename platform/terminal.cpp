@@ -10,12 +10,15 @@
 // handler restores the terminal and re-raises the signal.
 #include "platform/terminal.hpp"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +55,16 @@ std::string frame_buffer;
 
 volatile std::sig_atomic_t resize_flag = 0;
 volatile std::sig_atomic_t stop_flag = 0;
+// The signal pipe: reading end, writing end.
+int wakeup_pipe[2] = {-1, -1};
+
+void wake_waits() {
+    if (wakeup_pipe[1] < 0) return;
+    int saved_errno = errno;
+    char byte = 1;
+    [[maybe_unused]] ssize_t ignored = write(wakeup_pipe[1], &byte, 1);  // a full pipe is awake enough
+    errno = saved_errno;
+}
 
 // Signals that end the program through hang_up(), and those that mean a crash.
 constexpr int stop_signals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
@@ -120,9 +133,13 @@ void take_terminal() {
 
 void on_stop_signal(int signal_number) {
     if (stop_flag == 0) stop_flag = signal_number;
+    wake_waits();
 }
 
-void on_resize_signal(int) { resize_flag = 1; }
+void on_resize_signal(int) {
+    resize_flag = 1;
+    wake_waits();
+}
 
 void on_crash_signal(int signal_number) {
     restore_terminal();
@@ -200,6 +217,15 @@ bool take_resize() {
 
 int pending_stop_signal() { return stop_flag; }
 
+int signal_wakeup_descriptor() { return wakeup_pipe[0]; }
+
+void drain_signal_wakeup() {
+    if (wakeup_pipe[0] < 0) return;
+    char bytes[64];
+    while (read(wakeup_pipe[0], bytes, sizeof bytes) > 0) {
+    }
+}
+
 void start() {
     if (started) return;
     started = true;
@@ -207,6 +233,7 @@ void start() {
     output_is_terminal = isatty(STDOUT_FILENO) != 0;
     if (origin != run_origin::inherited && output_is_terminal && isatty(STDIN_FILENO))
         take_terminal();
+    if (pipe2(wakeup_pipe, O_NONBLOCK | O_CLOEXEC) != 0) wakeup_pipe[0] = wakeup_pipe[1] = -1;
     install_handlers();
     std::atexit(at_end);
 }
@@ -258,6 +285,7 @@ void fail_with_lines(std::string_view lines, int status) {
 }
 
 void handle_pending_signals() {
+    drain_signal_wakeup();
     take_resize();
     if (pending_stop_signal() != 0) hang_up();
 }
@@ -281,10 +309,17 @@ void hang_up() {
 
 void sleep_milliseconds(int milliseconds) {
     present();
-    timespec left{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-    while (milliseconds > 0 && nanosleep(&left, &left) != 0 && errno == EINTR) {
-        handle_pending_signals();
-        present();
+    using clock = std::chrono::steady_clock;
+    const clock::time_point deadline = clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+        if (left <= 0) return;
+        // The signal pipe (or nothing, before start()) is the only thing waited on.
+        pollfd wake{signal_wakeup_descriptor(), POLLIN, 0};
+        if (poll(&wake, 1, static_cast<int>(left)) != 0) {
+            handle_pending_signals();
+            present();
+        }
     }
 }
 

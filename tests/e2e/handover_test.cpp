@@ -4,6 +4,7 @@
 // shell its screen back. The stand-in program plays the parent (or the child).
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -105,6 +106,24 @@ TEST(HandOver, FatalInsideARunWritesItsLinesOnTheSharedScreen) {
     EXPECT_EQ(last.find("MENU"), std::string::npos);
     expect_one_screen(*session);
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("sr_vel.dat")));
+}
+
+TEST(HandOver, StopSignalToTheParentReachesTheChildFirst) {
+    harness::TempDir dir;
+    harness::write_file(dir.file("sr_vel.dat"), "Old\n0100\n0100\n1\n99\n");
+    auto session = harness::start(standin_program,
+                                  in_dir(dir, {{"VEL_STANDIN_TEXT", "MENU"}, {"VEL_STANDIN_SPAWN", "rsetup"}}));
+    ASSERT_TRUE(harness::wait_for_text(*session, 22, "No[X]")) << harness::screen_text(*session);
+    harness::send(*session, "yAb");
+    ASSERT_TRUE(harness::wait_for_text(*session, 22, "Ab"));
+    harness::send_signal(*session, SIGTERM);
+    // The child ended first (the parent logs nothing more), then the parent
+    // restored the terminal and ended as the signal would have ended it.
+    EXPECT_EQ(harness::wait_exit(*session), harness::signalled(SIGTERM));
+    EXPECT_EQ(harness::read_file(dir.file("standin.log")), standin_program + "\n");
+    EXPECT_FALSE(session->alt_screen);
+    EXPECT_TRUE(session->cursor.visible);
+    EXPECT_EQ(harness::read_file(dir.file("sr_vel.dat")), "Old\n0100\n0100\n1\n99\n");
 }
 
 }  // namespace
