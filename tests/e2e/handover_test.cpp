@@ -126,4 +126,63 @@ TEST(HandOver, StopSignalToTheParentReachesTheChildFirst) {
     EXPECT_EQ(harness::read_file(dir.file("sr_vel.dat")), "Old\n0100\n0100\n1\n99\n");
 }
 
+// Keys typed ahead stay queued in order across a program start: the parent's
+// read took all three bytes from the terminal, and the child finds the rest.
+TEST(HandOver, KeysTypedAheadReachTheNextProgramInOrder) {
+    harness::TempDir dir;
+    auto session = harness::start(standin_program,
+                                  in_dir(dir, {{"VEL_STANDIN_TEXT", "MENU"}, {"VEL_STANDIN_KEYS", "1"},
+                                               {"VEL_STANDIN_SPAWN", "vel_standin"},
+                                               {"VEL_STANDIN_CHILD_KEYS", "2"}}));
+    ASSERT_TRUE(harness::wait_for_text(*session, 0, "MENU"));
+    harness::send(*session, "ab\x1b[A");
+    EXPECT_EQ(harness::wait_exit(*session), 0);
+    EXPECT_EQ(harness::read_file(dir.file("standin.log")),
+              standin_program + "\nkey 1e61\nvel_standin\nkey 3062\nkey 4800\nstatus 0\n");
+    expect_one_screen(*session);
+}
+
+// The ways a program is stopped from outside while it waits for a key: the
+// registered save runs for a hang-up or a stop, not for a crash, and the
+// terminal is given back every time.
+TEST(HandOver, EveryWayOutRestoresTheTerminal) {
+    struct way_out {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> env;
+        int signal_number;  // sent while it waits; 0: none
+        const char* log_after_start;
+    };
+    const way_out ways[] = {
+        {"SIGHUP", {{"VEL_STANDIN_KEYS", "1"}}, SIGHUP, "saved\n"},
+        {"SIGTERM", {{"VEL_STANDIN_KEYS", "1"}}, SIGTERM, "saved\n"},
+        {"SIGINT", {{"VEL_STANDIN_KEYS", "1"}}, SIGINT, "saved\n"},
+        {"SIGQUIT", {{"VEL_STANDIN_KEYS", "1"}}, SIGQUIT, "saved\n"},
+        {"a crash", {{"VEL_STANDIN_CRASH", "segv"}}, 0, ""},
+        {"an abort", {{"VEL_STANDIN_CRASH", "abort"}}, 0, ""},
+    };
+    for (const way_out& way : ways) {
+        SCOPED_TRACE(way.name);
+        harness::TempDir dir;
+        auto env = way.env;
+        env.emplace_back("VEL_STANDIN_TEXT", "WAITING");
+        env.emplace_back("VEL_STANDIN_SAVE", "1");
+        auto session = harness::start(standin_program, in_dir(dir, env));
+        if (way.signal_number != 0) {
+            ASSERT_TRUE(harness::wait_for_text(*session, 0, "WAITING")) << harness::screen_text(*session);
+            harness::send_signal(*session, way.signal_number);
+        }
+        int status = harness::wait_exit(*session);
+        EXPECT_NE(status, harness::timed_out);
+        EXPECT_NE(status, 0);
+        if (way.signal_number != 0) {
+            EXPECT_EQ(status, harness::signalled(way.signal_number));
+        }
+        EXPECT_EQ(harness::read_file(dir.file("standin.log")), standin_program + "\n" + way.log_after_start);
+        EXPECT_EQ(count(session->log, enter_alternate), 1);
+        EXPECT_EQ(count(session->log, leave_alternate), 1) << harness::printable(session->log);
+        EXPECT_FALSE(session->alt_screen);
+        EXPECT_TRUE(session->cursor.visible);
+    }
+}
+
 }  // namespace

@@ -1,23 +1,28 @@
 // A stand-in for a suite program in tests: it records how it was started and
-// ends with the status it is told to, so tests can check what a program starts.
-//   VEL_STANDIN_LOG     file to which one line per run is appended: the
-//                       arguments, argument 0 first, separated by tabs
-//   VEL_STANDIN_STATUS  the exit status (default 0)
-//   VEL_STANDIN_TEXT    text to draw at the top left of the run's screen before
-//                       anything else (joins the run as a suite program does)
+// what it was given, and does what the environment tells it, in this order:
+//   VEL_STANDIN_LOG     file to which lines are appended: first the arguments,
+//                       argument 0 first, separated by tabs; then what happens
+//   VEL_STANDIN_TEXT    text to draw at the top left of the run's screen (this
+//                       joins the run as a suite program does)
+//   VEL_STANDIN_SAVE    set: registers a save for a hang-up that logs "saved"
+//   VEL_STANDIN_KEYS    how many keys to read; each is logged as "key XXXX"
+//                       (the key code in hex)
+//   VEL_STANDIN_CRASH   "segv" or "abort": crash that way
 //   VEL_STANDIN_SPAWN   a program to start with wait (argument 0 its name); its
-//                       status is appended to the log as "status N"; the child
-//                       gets VEL_STANDIN_CHILD_TEXT as its VEL_STANDIN_TEXT
-//   VEL_STANDIN_REPLACE a program to replace this one by (argument 0 its name),
-//                       after the text is drawn; "replace failed" is logged if
-//                       that fails
+//                       status is logged as "status N". The child is given
+//                       VEL_STANDIN_CHILD_TEXT and VEL_STANDIN_CHILD_KEYS as its
+//                       VEL_STANDIN_TEXT and VEL_STANDIN_KEYS
+//   VEL_STANDIN_REPLACE a program to replace this one by (argument 0 its name);
+//                       "replace failed" is logged if that fails
+//   VEL_STANDIN_STATUS  the exit status (default 0)
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "platform/keyboard.hpp"
 #include "platform/process.hpp"
-#include "platform/run_state.hpp"
 #include "platform/terminal.hpp"
 #include "platform/video.hpp"
 
@@ -33,6 +38,21 @@ void log_line(const std::string& line) {
     }
 }
 
+std::string variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Hands a variable on to the child under the name it reads, or takes it away.
+void pass_on(const char* child_name, const char* name) {
+    if (const char* value = std::getenv(child_name))
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+}
+
+void log_saved() { log_line("saved"); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,37 +62,39 @@ int main(int argc, char** argv) {
         line += argv[i];
     }
     log_line(line);
-    const char* text = std::getenv("VEL_STANDIN_TEXT");
-    const char* spawn = std::getenv("VEL_STANDIN_SPAWN");
-    const char* replace = std::getenv("VEL_STANDIN_REPLACE");
-    if (text != nullptr || spawn != nullptr || replace != nullptr) {
+    const std::string text = variable("VEL_STANDIN_TEXT"), keys = variable("VEL_STANDIN_KEYS"),
+                      crash = variable("VEL_STANDIN_CRASH"), spawn = variable("VEL_STANDIN_SPAWN"),
+                      replace = variable("VEL_STANDIN_REPLACE");
+    if (!text.empty() || !keys.empty() || !crash.empty() || !spawn.empty() || !replace.empty()) {
         platform::start();
-        if (text != nullptr) {
-            std::uint8_t* cells = platform::video_memory();
-            for (int i = 0; text[i] != '\0' && i < platform::screen_columns; ++i) {
-                cells[i * 2] = static_cast<std::uint8_t>(text[i]);
-                cells[i * 2 + 1] = 7;
-            }
+        std::uint8_t* cells = platform::video_memory();
+        for (std::size_t i = 0; i < text.size() && i < platform::screen_columns; ++i) {
+            cells[i * 2] = static_cast<std::uint8_t>(text[i]);
+            cells[i * 2 + 1] = 7;
         }
-        if (spawn != nullptr) {
-            std::string program = spawn;
+        if (!variable("VEL_STANDIN_SAVE").empty()) platform::on_hangup(log_saved);
+        for (int n = keys.empty() ? 0 : std::atoi(keys.c_str()); n > 0; --n) {
+            char code[16];
+            std::snprintf(code, sizeof code, "key %04x", platform::read_key());
+            log_line(code);
+        }
+        if (crash == "segv") std::raise(SIGSEGV);
+        if (crash == "abort") std::abort();
+        if (!spawn.empty()) {
             unsetenv("VEL_STANDIN_SPAWN");
-            if (const char* child_text = std::getenv("VEL_STANDIN_CHILD_TEXT"))
-                setenv("VEL_STANDIN_TEXT", child_text, 1);
-            else
-                unsetenv("VEL_STANDIN_TEXT");
-            std::string_view arguments[] = {program};
-            int status = platform::spawn_wait(program, arguments);
+            unsetenv("VEL_STANDIN_REPLACE");
+            pass_on("VEL_STANDIN_CHILD_TEXT", "VEL_STANDIN_TEXT");
+            pass_on("VEL_STANDIN_CHILD_KEYS", "VEL_STANDIN_KEYS");
+            std::string_view arguments[] = {spawn};
+            int status = platform::spawn_wait(spawn, arguments);
             log_line("status " + std::to_string(status));
         }
-        if (replace != nullptr) {
-            std::string program = replace;
+        if (!replace.empty()) {
             unsetenv("VEL_STANDIN_REPLACE");
-            std::string_view arguments[] = {program};
-            platform::replace_program(program, arguments);
+            std::string_view arguments[] = {replace};
+            platform::replace_program(replace, arguments);
             log_line("replace failed");
         }
     }
-    const char* status = std::getenv("VEL_STANDIN_STATUS");
-    return status ? std::atoi(status) : 0;
+    return std::atoi(variable("VEL_STANDIN_STATUS").c_str());
 }
