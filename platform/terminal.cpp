@@ -28,6 +28,7 @@
 #include <string>
 
 #include "platform/display.hpp"
+#include "platform/files.hpp"
 #include "platform/presenter.hpp"
 #include "platform/run_state.hpp"
 #include "platform/signals.hpp"
@@ -41,9 +42,9 @@ namespace {
 static_assert(sizeof(termios) <= saved_settings_capacity);
 
 // DECSET 1049: save the cursor and switch to the cleared alternate screen.
-constexpr char enter_sequence[] = "\x1b[?1049h";
+constexpr std::string_view enter_sequence = "\x1b[?1049h";
 // SGR 0, DECTCEM on (cursor shown), DECRST 1049: back to the normal screen.
-constexpr char leave_sequence[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr std::string_view leave_sequence = "\x1b[0m\x1b[?25h\x1b[?1049l";
 
 bool started = false;
 bool output_is_terminal = false;
@@ -71,18 +72,9 @@ constexpr int stop_signals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
 constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction previous_crash_actions[sizeof crash_signals / sizeof crash_signals[0]];
 
-// Writes all of text to standard output, carrying on after interruptions.
-void write_all(const char* text, std::size_t length) {
-    while (length > 0) {
-        ssize_t written = write(STDOUT_FILENO, text, length);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return;  // the terminal is gone; there is no one left to tell
-        }
-        text += written;
-        length -= static_cast<std::size_t>(written);
-    }
-}
+// Writes all of text to the terminal. A failed write is dropped: the terminal is
+// gone, and there is no one left to tell.
+void write_terminal(std::string_view text) { write_all(STDOUT_FILENO, text); }
 
 void read_terminal_size() {
     run_state& s = state();
@@ -101,7 +93,7 @@ void restore_terminal() {
     run_state& s = state();
     if (s.owner_pid != getpid() || !s.terminal_taken) return;
     s.terminal_taken = 0;
-    write_all(leave_sequence, sizeof leave_sequence - 1);
+    write_terminal(leave_sequence);
     if (s.saved_settings_valid) {
         termios settings;
         std::memcpy(&settings, s.saved_settings.data(), sizeof settings);
@@ -125,7 +117,7 @@ void take_terminal() {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    write_all(enter_sequence, sizeof enter_sequence - 1);
+    write_terminal(enter_sequence);
     s.terminal_taken = 1;
     read_terminal_size();
     invalidate_terminal();
@@ -257,7 +249,7 @@ void present() {
     s.presented_cursor_column = view.cursor_column;
     s.presented_cursor_visible = view.cursor_visible ? 1 : 0;
     s.presented_attribute = view.attribute;
-    write_all(frame_buffer.data(), frame_buffer.size());
+    write_terminal(frame_buffer);
 }
 
 void invalidate_terminal() {
@@ -279,7 +271,7 @@ void fail_with_lines(std::string_view lines, int status) {
         // The owner gives the terminal back first, so the lines stay on the
         // shell's screen after the program has ended.
         restore_terminal();
-        write_all(lines.data(), lines.size());
+        write_terminal(lines);
     }
     std::exit(status);
 }

@@ -20,6 +20,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/files.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace record {
@@ -112,20 +113,6 @@ bool read_name(record_reader& reader) {
     }
     if (ended) line += '\n';
     set_name(line);
-    return true;
-}
-
-// Writes all of text to fd; false on any failure.
-bool write_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (written == 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
     return true;
 }
 
@@ -226,7 +213,7 @@ void write_scores(status_rule rule) {
     const int fd = create_temporary(path);
     if (fd < 0) toolkit::fatal(toolkit::error_open, tag);
     const std::int16_t status = rule != nullptr ? rule() : mode_status;
-    if (!write_all(fd, record_text(status)) || ::fsync(fd) != 0) abandon(fd, path);
+    if (!platform::write_all(fd, record_text(status)) || ::fsync(fd) != 0) abandon(fd, path);
     if (::close(fd) != 0) abandon(-1, path);
     if (::rename(path.c_str(), file_name) != 0) abandon(-1, path);
     // The rename itself reaches the disk only with the directory.
