@@ -483,6 +483,21 @@ read_outcome wait_and_read(int timeout_ms) {
     return read_into_queue();
 }
 
+// Waits for input as wait_and_read does and acts on a signal that came (a resize
+// asks for a full repaint, so the frame goes out again). True when input has ended.
+bool fill_queue(int timeout_ms) {
+    switch (wait_and_read(timeout_ms)) {
+        case read_outcome::bytes:
+        case read_outcome::nothing: return false;
+        case read_outcome::interrupted:
+            handle_pending_signals();
+            present();
+            return false;
+        case read_outcome::ended: return true;
+    }
+    return false;
+}
+
 // Decodes the head of the queue, dropping what is no key, until a key or a
 // pending prefix (or nothing) is left. The key stays queued.
 decode_result next_queued_key(bool input_ended) {
@@ -523,30 +538,13 @@ key_code read_key() {
         if (queued_length() > 0)
             timeout_ms = static_cast<int>(
                 std::clamp<std::int64_t>(escape_wait_ms - queued_age_ms(), 0, escape_wait_ms));
-        switch (wait_and_read(timeout_ms)) {
-            case read_outcome::bytes:
-            case read_outcome::nothing: break;
-            case read_outcome::interrupted:
-                handle_pending_signals();
-                present();  // a resize asks for a full repaint
-                break;
-            case read_outcome::ended: input_ended = true; break;
-        }
+        if (fill_queue(timeout_ms)) input_ended = true;
     }
 }
 
 bool key_waiting() {
     present();
-    bool input_ended = false;
-    switch (wait_and_read(0)) {
-        case read_outcome::bytes:
-        case read_outcome::nothing: break;
-        case read_outcome::interrupted:
-            handle_pending_signals();
-            present();
-            break;
-        case read_outcome::ended: input_ended = true; break;
-    }
+    const bool input_ended = fill_queue(0);
     if (next_queued_key(input_ended).kind == decode_kind::key) return true;
     if (input_ended) hang_up();
     return false;

@@ -5,9 +5,9 @@
 // shared video memory; only the owner restores, so nothing of the shell shows
 // between programs.
 //
-// Signal handlers only set flags (resize, stop); the waits in the keyboard, sleep
-// and process code are interrupted (no SA_RESTART) and act on them. A crash
-// handler restores the terminal and re-raises the signal.
+// Signal handlers only set flags (resize, stop) and write a byte to the signal
+// pipe; the waits in the keyboard, sleep and process code poll that pipe and act
+// on the flags. A crash handler restores the terminal and re-raises the signal.
 #include "platform/terminal.hpp"
 
 #include <fcntl.h>
@@ -17,14 +17,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <optional>
 #include <string>
 
 #include "platform/display.hpp"
@@ -32,7 +30,6 @@
 #include "platform/presenter.hpp"
 #include "platform/run_state.hpp"
 #include "platform/signals.hpp"
-#include "platform/terminfo.hpp"
 #include "platform/video.hpp"
 
 namespace platform {
@@ -68,9 +65,9 @@ void wake_waits() {
 }
 
 // Signals that end the program through hang_up(), and those that mean a crash.
-constexpr int stop_signals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
-constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-struct sigaction previous_crash_actions[sizeof crash_signals / sizeof crash_signals[0]];
+constexpr std::array stop_signals = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
+constexpr std::array crash_signals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+std::array<struct sigaction, crash_signals.size()> previous_crash_actions;
 
 // Writes all of text to the terminal. A failed write is dropped: the terminal is
 // gone, and there is no one left to tell.
@@ -135,7 +132,7 @@ void on_resize_signal(int) {
 
 void on_crash_signal(int signal_number) {
     restore_terminal();
-    for (std::size_t i = 0; i < sizeof crash_signals / sizeof crash_signals[0]; ++i)
+    for (std::size_t i = 0; i < crash_signals.size(); ++i)
         if (crash_signals[i] == signal_number) sigaction(signal_number, &previous_crash_actions[i], nullptr);
     raise(signal_number);
 }
@@ -149,7 +146,7 @@ void install_handlers() {
     action.sa_handler = on_resize_signal;
     sigaction(SIGWINCH, &action, nullptr);
     action.sa_handler = on_crash_signal;
-    for (std::size_t i = 0; i < sizeof crash_signals / sizeof crash_signals[0]; ++i)
+    for (std::size_t i = 0; i < crash_signals.size(); ++i)
         sigaction(crash_signals[i], &action, &previous_crash_actions[i]);
 }
 
@@ -186,18 +183,6 @@ void console_write(std::string_view text) {
 }
 
 }  // namespace
-
-bool display_monochrome() {
-    static const bool monochrome = [] {
-        const char* no_color = std::getenv("NO_COLOR");
-        if (no_color != nullptr && *no_color != '\0') return true;
-        // A terminal we know nothing about is taken to have colour, as most do.
-        const char* term = std::getenv("TERM");
-        std::optional<int> colours = term ? terminal_colours(term) : std::nullopt;
-        return colours.has_value() && *colours < 8;
-    }();
-    return monochrome;
-}
 
 bool take_resize() {
     if (resize_flag == 0) return false;

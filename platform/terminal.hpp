@@ -41,7 +41,7 @@ void on_hangup(void (*save)());
 
 // Acts on signals that arrived since the last call: a resize repaints the next
 // frame; SIGHUP, SIGTERM, SIGINT and SIGQUIT end the program through hang_up().
-// Called by every wait that a signal interrupts (EINTR).
+// Called by every wait that a signal cuts short.
 void handle_pending_signals();
 
 // Ends the program because its terminal went away or it was told to stop: runs

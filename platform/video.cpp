@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/display.hpp"
 #include "platform/run_state.hpp"
+#include "platform/terminfo.hpp"
 
 namespace platform {
 
@@ -66,6 +68,18 @@ void scroll(int lines, rectangle r, std::uint8_t fill_attribute) {
 }  // namespace
 
 std::uint8_t* video_memory() { return state().cells.data(); }
+
+bool display_monochrome() {
+    static const bool monochrome = [] {
+        const char* no_color = std::getenv("NO_COLOR");
+        if (no_color != nullptr && *no_color != '\0') return true;
+        // A terminal we know nothing about is taken to have colour, as most do.
+        const char* term = std::getenv("TERM");
+        std::optional<int> colours = term ? terminal_colours(term) : std::nullopt;
+        return colours.has_value() && *colours < 8;
+    }();
+    return monochrome;
+}
 
 int get_video_mode() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return mode_unusable;
