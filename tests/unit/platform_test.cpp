@@ -16,6 +16,7 @@
 #include "platform/process.hpp"
 #include "platform/terminfo.hpp"
 #include "platform/video.hpp"
+#include "tests/unit/glyph.hpp"
 
 namespace {
 
@@ -28,10 +29,7 @@ TEST(CodePage437, GlyphsAndTheWayBack) {
     }
     // Every code but 0 comes back from its own glyph.
     for (int code = 1; code < 256; ++code) {
-        std::string_view glyph = platform::cp437_glyph(static_cast<std::uint8_t>(code));
-        char32_t c = static_cast<unsigned char>(glyph[0]);
-        if (glyph.size() == 2) c = (c & 0x1F) << 6 | (glyph[1] & 0x3F);
-        if (glyph.size() == 3) c = (c & 0x0F) << 12 | (glyph[1] & 0x3F) << 6 | (glyph[2] & 0x3F);
+        char32_t c = test_glyph::code_point(static_cast<std::uint8_t>(code));
         EXPECT_EQ(platform::cp437_from_unicode(c), code);
     }
     EXPECT_EQ(platform::cp437_from_unicode(U' '), 32);

@@ -10,6 +10,7 @@
 #include "platform/cp437.hpp"
 #include "platform/presenter.hpp"
 #include "platform/video.hpp"
+#include "tests/unit/glyph.hpp"
 
 namespace {
 
@@ -70,11 +71,7 @@ void expect_same_screen(emulator& term, const std::array<std::uint8_t, video_byt
             std::uint8_t character = cells[row * 160 + column * 2];
             std::uint8_t attribute = cells[row * 160 + column * 2 + 1];
             VTermScreenCell c = term.cell(row, column);
-            std::string_view glyph = platform::cp437_glyph(character);
-            std::uint32_t expected = static_cast<std::uint8_t>(glyph[0]);
-            if (glyph.size() == 2) expected = (expected & 0x1F) << 6 | (glyph[1] & 0x3F);
-            if (glyph.size() == 3)
-                expected = (expected & 0x0F) << 12 | (glyph[1] & 0x3F) << 6 | (glyph[2] & 0x3F);
+            const std::uint32_t expected = test_glyph::code_point(character);
             std::uint32_t shown = c.chars[0] == 0 ? ' ' : c.chars[0];
             ASSERT_EQ(shown, expected) << "row " << row << " column " << column;
             ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&c.fg));
