@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Builds VEL and starts it in the sample course's run directory (build/run/course).
+# On the first run there is no student record yet: a fresh one with no name is made,
+# so the main menu opens at once and E enters the name.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=build.sh
@@ -8,4 +10,8 @@ source "$here/build.sh"
 ensure_packages cmake make g++
 build_tree "$here/build/run" -DCMAKE_BUILD_TYPE=Release -DVEL_TESTS=OFF >/dev/null
 cd "$here/build/run/course"
-exec ../bin/rsetup
+if [[ ! -e sr_vel.dat ]]; then
+    # The record's six lines: name, seconds left (twice), mode status, spare, 40 answer codes.
+    printf '\n2100\n2100\n0\n99\n%040d' 0 > sr_vel.dat
+fi
+exec ../bin/rstart

@@ -2,6 +2,10 @@
 // frame the terminal already shows and writes only the cells that changed: the
 // cursor move (CUP, or CUF along a row) is skipped when the next changed cell
 // follows the last one written, and colour (SGR) is sent only when it changes.
+// A long run of blanks of one colour is erased (ECH) instead of written. When
+// video memory scrolled a block of rows since the last frame, the terminal may
+// scroll those rows itself (DECSTBM, SU / SD) before the cells that still differ
+// are written; that frame is sent only when it is the shorter one.
 // The result is one buffer, sent with one write by the caller.
 //
 // This is a pure function over plain data so that it can be tested byte for byte.
@@ -29,6 +33,9 @@ struct frame_request {
     bool cursor_visible;
     bool monochrome;                      // no colour codes at all
     int terminal_rows, terminal_columns;  // cells outside them are not drawn
+    // Rows scroll_top..scroll_bottom of video memory moved by scroll_lines since
+    // the last frame (up when positive, down when negative; 0: no such hint).
+    int scroll_top = 0, scroll_bottom = 0, scroll_lines = 0;
 };
 
 // Appends the bytes that bring the terminal from view to request to out, and

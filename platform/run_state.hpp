@@ -44,6 +44,11 @@ struct run_state {
     std::int32_t presented_attribute;  // the SGR state the terminal has (-1: unknown)
     std::int32_t saved_settings_valid;
     std::array<std::uint8_t, saved_settings_capacity> saved_settings;
+    // How video memory scrolled since the last frame, for the terminal to scroll
+    // the same way: rows scroll_top..scroll_bottom by scroll_lines (up when
+    // positive, down when negative; 0: no scroll). scroll_mixed is set when other
+    // scrolls or clears came as well, so no one scroll describes the change.
+    std::int32_t scroll_top, scroll_bottom, scroll_lines, scroll_mixed;
 };
 
 // The run's state; valid after start() (terminal.hpp), or a process-local copy

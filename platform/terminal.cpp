@@ -157,6 +157,12 @@ void at_end() {
     restore_terminal();
 }
 
+// The next frame starts from what this one shows: no scroll is pending.
+void clear_scroll_hint() {
+    run_state& s = state();
+    s.scroll_top = s.scroll_bottom = s.scroll_lines = s.scroll_mixed = 0;
+}
+
 // Writes text into video memory at the cursor the way the PC's console does:
 // a newline starts the next row, and the screen scrolls up at the bottom.
 void console_write(std::string_view text) {
@@ -224,11 +230,15 @@ void present() {
     terminal_view view{s.presented, s.presented_valid != 0, s.presented_cursor_row,
                        s.presented_cursor_column, s.presented_cursor_visible != 0,
                        s.presented_attribute};
-    // Bit 5 of the cursor's start line hides it, as on the PC.
+    // Bit 5 of the cursor's start line hides it, as on the PC. A scroll of video
+    // memory since the last frame lets the terminal scroll too.
+    bool hint = s.scroll_mixed == 0 && s.scroll_lines != 0;
     frame_request request{s.cells, s.cursor_row, s.cursor_column, (s.cursor_start & 0x20) == 0,
-                          display_monochrome(), s.terminal_rows, s.terminal_columns};
+                          display_monochrome(), s.terminal_rows, s.terminal_columns,
+                          hint ? s.scroll_top : 0, hint ? s.scroll_bottom : 0, hint ? s.scroll_lines : 0};
     frame_buffer.clear();
     build_frame(request, view, frame_buffer);
+    clear_scroll_hint();
     s.presented_valid = view.valid ? 1 : 0;
     s.presented_cursor_row = view.cursor_row;
     s.presented_cursor_column = view.cursor_column;
@@ -239,6 +249,7 @@ void present() {
 
 void invalidate_terminal() {
     run_state& s = state();
+    clear_scroll_hint();
     s.presented_valid = 0;
     s.presented_cursor_row = s.presented_cursor_column = -1;
     s.presented_attribute = -1;

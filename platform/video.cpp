@@ -1,5 +1,7 @@
 // The BIOS video services over the run's video memory. Nothing here touches the
-// terminal: the next frame shows what changed (terminal.cpp).
+// terminal: the next frame shows what changed (terminal.cpp). A scroll is also
+// recorded in the run's state, so that the next frame can have the terminal
+// scroll the same rows instead of redrawing them.
 #include "platform/video.hpp"
 
 #include <sys/ioctl.h>
@@ -37,6 +39,25 @@ rectangle clipped(int top, int left, int bottom, int right) {
             std::min(right, screen_columns - 1)};
 }
 
+// Records a scroll for the next frame (lines 0: a clear). Scrolls of the same
+// rows in the same direction add up; anything else leaves no usable hint.
+void note_scroll(int lines, rectangle r) {
+    run_state& s = state();
+    if (s.scroll_mixed != 0) return;
+    int height = r.bottom - r.top + 1;
+    bool same = s.scroll_lines != 0 && s.scroll_top == r.top && s.scroll_bottom == r.bottom &&
+                (s.scroll_lines > 0) == (lines > 0);
+    long long total = static_cast<long long>(lines) + (same ? s.scroll_lines : 0);
+    if (lines == 0 || (s.scroll_lines != 0 && !same) || total <= -height || total >= height) {
+        s.scroll_mixed = 1;
+        s.scroll_lines = 0;
+        return;
+    }
+    s.scroll_top = r.top;
+    s.scroll_bottom = r.bottom;
+    s.scroll_lines = static_cast<std::int32_t>(total);
+}
+
 // Moves rows of a rectangle by lines (up when positive) and fills what comes free.
 void scroll(int lines, rectangle r, std::uint8_t fill_attribute) {
     if (r.empty()) return;
@@ -45,7 +66,9 @@ void scroll(int lines, rectangle r, std::uint8_t fill_attribute) {
     std::size_t width_bytes = static_cast<std::size_t>(r.right - r.left + 1) * 2;
     int count = std::abs(lines);
     // Scrolling by 0 lines, or by the height or more, clears the rectangle.
-    if (count == 0 || count >= height) {
+    bool clears = count == 0 || count >= height;
+    note_scroll(clears ? 0 : lines, r);
+    if (clears) {
         for (int row = r.top; row <= r.bottom; ++row)
             fill_row(cells + row * row_bytes, r.left, r.right, fill_attribute);
         return;

@@ -1,4 +1,4 @@
-// vel_bench: figures for rsetup in a pseudo-terminal, printed, never judged.
+// vel_bench: figures for the programs in a pseudo-terminal, printed, never judged.
 //
 // 1. Start to first complete frame: from just before the program is started
 //    until the emulator shows its whole first screen (for rsetup, the No/Yes
@@ -7,6 +7,10 @@
 //    costs to start here, and beside a process that does nothing at all.
 // 2. Bytes sent to the terminal for one move of the No/Yes mark (Right).
 // 3. CPU time rsetup uses while it waits one second for a key.
+// 4. The menus and the passage window: bytes for one move of the menu's mark,
+//    for one line of passage scrolling and for one page of the full passage
+//    view (each beside what `less` sends for a line and a page of the same text),
+//    and the time from a menu choice to the child's first complete frame.
 //
 // Usage: vel_bench [runs]   (default 50)
 #include "tests/harness/harness.hpp"
@@ -15,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -148,6 +153,127 @@ void report_idle_cpu()
     std::printf("CPU while waiting 1 s for a key: %ld ticks = %.1f ms (target: none)\n", ticks, ms);
 }
 
+// Menus and passages ------------------------------------------------------
+
+const std::string bin_dir = VEL_BIN_DIR;
+
+// A passage of 60 text lines of ordinary prose, 60 to 70 characters each, and the
+// same text as a plain file for less.
+std::string passage_text(bool with_count)
+{
+    static constexpr std::string_view words[] = {
+        "the", "river", "carried", "small", "boats", "past", "old", "mills", "where", "workers",
+        "once", "ground", "grain", "into", "flour", "for", "distant", "markets", "and", "towns"};
+    std::string text = with_count ? " 60 The mills of the valley\n" : "";
+    std::size_t w = 0;
+    for (int line = 0; line < 60; ++line) {
+        std::string row;
+        while (row.size() < 60) {
+            if (!row.empty())
+                row += ' ';
+            row += words[w++ % std::size(words)];
+        }
+        text += row + '\n';
+    }
+    return text;
+}
+
+// Copies programs into one directory, as a course's program directory holds them.
+void install(const std::string& dir, const std::string& from, const std::string& as)
+{
+    std::filesystem::copy_file(bin_dir + "/" + from, dir + "/" + as,
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+// Bytes the session writes for one key's input, once it is quiet again.
+std::size_t bytes_for_input(harness::Session& session, std::string_view input, std::string* shown = nullptr)
+{
+    harness::quiet(session, milliseconds(100));
+    std::size_t before = harness::mark(session);
+    harness::send(session, input);
+    harness::quiet(session, milliseconds(100));
+    std::string_view bytes = harness::written_since(session, before);
+    if (shown)
+        *shown = harness::printable(bytes);
+    return bytes.size();
+}
+
+std::size_t bytes_for_key(harness::Session& session, harness::Key key, std::string* shown = nullptr)
+{
+    return bytes_for_input(session, harness::key_bytes(key), shown);
+}
+
+void report_menu()
+{
+    harness::TempDir course, programs;
+    harness::write_file(course.file("sr_vel.dat"), std::string("Ann\n2100\n2100\n0\n99\n") + std::string(40, '0'));
+    harness::write_file(course.file("menu1.hlp"), "  2  0  0  0  0  0  0  0  0  3\nHelp\nMore\n");
+    install(programs.path, "rmenu", "rmenu");
+    install(programs.path, "vel_standin", "rtest");
+    harness::Options options;
+    options.cwd = course.path;
+    options.env = {{"VEL_STANDIN_TEXT", "CHILD-FRAME"}, {"VEL_STANDIN_KEYS", "1"}};
+
+    auto session = harness::start(programs.file("rmenu"), options);
+    if (!harness::wait_for_text(*session, 23, "<ESC> EXIT")) {
+        std::printf("menu: rmenu never showed its menu\n%s\n", harness::screen_text(*session).c_str());
+        return;
+    }
+    std::string shown;
+    std::size_t bytes = bytes_for_key(*session, harness::Key::down, &shown);
+    std::printf("one mark move in the menu (Down): %zu bytes (target: at most 40)\n  %s\n", bytes, shown.c_str());
+
+    std::vector<double> times;
+    for (int run = 0; run < 20; ++run) {
+        harness::quiet(*session, milliseconds(50));
+        auto begin = Clock::now();
+        harness::send(*session, "a");
+        if (!harness::wait_for_text(*session, 0, "CHILD-FRAME"))
+            break;
+        times.push_back(elapsed_ms(begin));
+        harness::send(*session, "x");  // the stand-in's one key: it ends, the menu comes back
+        if (!harness::wait_for_text(*session, 23, "<ESC> EXIT"))
+            break;
+    }
+    std::printf("menu choice to the child's first frame: %.3f ms, median of %zu runs\n", median(times), times.size());
+}
+
+void report_passage()
+{
+    harness::TempDir dir;
+    harness::write_file(dir.file("velr05.p1"), passage_text(true));
+    harness::write_file(dir.file("plain.txt"), passage_text(false));
+    harness::Options options;
+    options.cwd = dir.path;
+    options.args = {"velr05.p1"};
+    auto session = harness::start(bin_dir + "/vel_passage_view", options);
+    if (!harness::wait_for_text(*session, 23, "Full <Home>")) {
+        std::printf("passage: vel_passage_view never showed its window\n%s\n", harness::screen_text(*session).c_str());
+        return;
+    }
+    std::string line_bytes, page_bytes;
+    std::size_t line = bytes_for_key(*session, harness::Key::up, &line_bytes);
+    bytes_for_key(*session, harness::Key::home);
+    std::size_t page = bytes_for_key(*session, harness::Key::page_up, &page_bytes);
+
+    harness::Options less_options;
+    less_options.cwd = dir.path;
+    less_options.args = {"plain.txt"};
+    less_options.env = {{"LESSHISTFILE", "-"}, {"LESS", ""}};
+    auto less = harness::start("/usr/bin/less", less_options);
+    harness::wait_for_text(*less, 0, "the river");
+    std::string less_line_bytes;
+    // less reads its own keys: j is one line forward, Space one page.
+    std::size_t less_line = bytes_for_input(*less, "j", &less_line_bytes);
+    std::size_t less_page = bytes_for_input(*less, " ");
+
+    std::printf("one line of passage scrolling (Up): %zu bytes; less for one line: %zu\n  %s\n  less: %s\n", line,
+                less_line, line_bytes.c_str(), less_line_bytes.c_str());
+    std::printf("one page of the full view (Pg Up): %zu bytes; less for one page: %zu\n", page, less_page);
+    if (std::getenv("VEL_BENCH_SHOW"))
+        std::printf("  %s\n", page_bytes.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -162,5 +288,7 @@ int main(int argc, char** argv)
     report_start_times(runs);
     report_mark_move();
     report_idle_cpu();
+    report_menu();
+    report_passage();
     return 0;
 }

@@ -6,6 +6,7 @@
 // explanation lines, the No/Yes line) and compared row by row as UTF-8. Keys
 // are sent as an xterm sends them. A wait on the screen ends as soon as the
 // expected state is there, so a test is as fast as the program.
+#include "tests/harness/grid.hpp"
 #include "tests/harness/harness.hpp"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace {
+
+using harness::Grid;
 
 using harness::Key;
 using harness::Session;
@@ -53,42 +56,9 @@ constexpr int prompt_col = 18;
 constexpr int name_col = 38;
 constexpr int name_cells = 22;
 
-// A screen as its glyphs, one UTF-8 string per cell.
-struct Grid {
-    std::vector<std::vector<std::string>> cells =
-        std::vector<std::vector<std::string>>(25, std::vector<std::string>(80, " "));
-
-    void put(int row, int col, std::string_view text)
-    {
-        for (char ch : text)
-            cells.at(row).at(col++) = std::string(1, ch);
-    }
-    std::string text() const
-    {
-        std::string out;
-        for (const auto& row : cells) {
-            for (const auto& glyph : row)
-                out += glyph;
-            out += '\n';
-        }
-        return out;
-    }
-};
-
-// Window 0: the single-line frame on rows 0..24, columns 0..78, title centred.
 Grid framed_screen()
 {
-    Grid grid;
-    for (int row = 1; row < 24; ++row)
-        grid.cells[row][0] = grid.cells[row][78] = "│";
-    for (int col = 1; col < 78; ++col)
-        grid.cells[0][col] = grid.cells[24][col] = "─";
-    grid.cells[0][0] = "┌";
-    grid.cells[0][78] = "┐";
-    grid.cells[24][0] = "└";
-    grid.cells[24][78] = "┘";
-    grid.put(0, static_cast<int>(78 - title.size()) / 2, title);
-    return grid;
+    return harness::framed_screen(title);
 }
 
 Grid first_screen()
@@ -119,7 +89,7 @@ Grid updating_screen()
 
 std::string record_for(std::string_view name)
 {
-    return std::string(name) + "\n2100\n2100\n0\n99\n" + std::string(40, '0');
+    return harness::record_text(name);
 }
 
 harness::Options in_dir(const harness::TempDir& dir)

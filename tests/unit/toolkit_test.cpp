@@ -12,12 +12,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "tests/unit/fatal_capture.hpp"
 #include "platform/printer.hpp"
 #include "platform/run_state.hpp"
 #include "platform/video.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace {
+
+using fatal_capture::fatal_output;
+using fatal_capture::repeated_line;
 
 using namespace toolkit;
 
@@ -28,34 +32,6 @@ std::string text_at(int row, int column, int length) {
     std::string text;
     for (int index = 0; index < length; ++index) text += static_cast<char>(char_at(row, column + index));
     return text;
-}
-
-// Runs body in a death-test child with standard output going to a file, expects
-// status 99, and returns what the child wrote.
-std::string fatal_output(const std::function<void()>& body) {
-    char path[] = "/tmp/vel_fatal_XXXXXX";
-    const int fd = mkstemp(path);
-    EXPECT_GE(fd, 0);
-    close(fd);
-    EXPECT_EXIT(
-        {
-            const int output = open(path, O_WRONLY | O_TRUNC);
-            if (output < 0 || dup2(output, STDOUT_FILENO) < 0) std::_Exit(1);
-            body();
-            std::_Exit(2);
-        },
-        ::testing::ExitedWithCode(99), "");
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    unlink(path);
-    return text.str();
-}
-
-std::string repeated_line(std::string_view line) {
-    std::string lines;
-    for (int count = 0; count < fatal_line_count; ++count) lines += std::string(line) + "\n";
-    return lines;
 }
 
 // Keys for the key readers, queued where the keyboard takes its bytes from.

@@ -1,0 +1,73 @@
+// Item files. Line 1 is the question table line: nine three-column fields at
+// offsets 3, 6, .. 27, field j the number of lines of question j's block; the
+// blocks follow one another from line 3. The question start table is rebuilt
+// from line 1 on every load, a 0 field marking the end of the questions (and
+// restarting the running sum, so a nonzero field after it counts from 0 again).
+//
+// A file of 299 lines or more fills the buffer; the rest of it is not read, and
+// the table is built from the lines that were, so a previous file's table is
+// never left in force.
+#include "shared/course.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+
+#include "toolkit/toolkit.hpp"
+
+namespace course {
+
+std::array<std::int16_t, questions_per_file> question_start{};
+std::array<char, item_slot_bytes> question_table_line{};
+std::array<char, item_slot_bytes> second_line{};
+
+namespace {
+
+// Copies line `line` of the buffer, as read, into a line-wide array.
+void copy_line(const item_buffer& buffer, int line, std::array<char, item_slot_bytes>& copy) {
+    copy.fill('\0');
+    const std::string_view text = item_line(buffer, line);
+    std::memcpy(copy.data(), text.data(), std::min(text.size(), copy.size() - 1));
+}
+
+std::int16_t to_line_number(int value) { return static_cast<std::int16_t>(std::clamp(value, -32768, 32767)); }
+
+}  // namespace
+
+std::string_view file_name(std::span<const std::string_view> table, int index) {
+    if (index < 0 || index >= static_cast<int>(table.size())) return {};
+    return table[static_cast<std::size_t>(index)];
+}
+
+int read_file(item_buffer& buffer, std::string_view name) {
+    const std::time_t started = std::time(nullptr);
+    const course_lines::load_result result = course_lines::load(name, buffer, item_max_line);
+    if (result.end == course_lines::load_end::open_error) toolkit::fatal(toolkit::error_open, "READ_FILE");
+    if (result.end == course_lines::load_end::read_error) toolkit::fatal(toolkit::error_io, "READ_FILE");
+    const std::time_t finished = std::time(nullptr);
+
+    copy_line(buffer, 1, question_table_line);
+    const std::string_view table_line = item_line(buffer, 1);
+    question_start[0] = 3;
+    int running = 3;
+    for (int j = 1; j < questions_per_file; ++j) {
+        const int lines = course_lines::number_at(table_line, static_cast<std::size_t>(3 * j));
+        running = lines == 0 ? 0 : running + lines;
+        question_start[static_cast<std::size_t>(j)] = to_line_number(running);
+    }
+    copy_line(buffer, 2, second_line);
+
+    if (started == static_cast<std::time_t>(-1) || finished < started) return 0;
+    return static_cast<int>(std::min<std::time_t>(finished - started, 32767));
+}
+
+std::string_view item_line(const item_buffer& buffer, int line) {
+    return course_lines::line_at(buffer, line);
+}
+
+int header_field(std::string_view header, int offset) {
+    if (offset < 0) return 0;
+    return course_lines::number_at(header, static_cast<std::size_t>(offset));
+}
+
+}  // namespace course

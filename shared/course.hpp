@@ -1,0 +1,61 @@
+// Item files: up to ten questions each, with their text, choices, explanations and
+// header fields, loaded line by line into the item buffer. The question start
+// table says where each question's block begins; it is rebuilt on every load.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "shared/lines.hpp"
+
+namespace course {
+
+constexpr int item_slot_bytes = 75;
+constexpr int item_slot_count = 300;
+constexpr int item_max_line = 299;
+constexpr int questions_per_file = 10;
+using item_buffer = course_lines::line_buffer<item_slot_bytes, item_slot_count>;
+
+// The two course file sets, indexed from 1; index 0 is the blank name.
+constexpr std::array<std::string_view, 5> test_item_files = {" ", "velr05.dat", "velr06.dat",
+                                                             "velr07.dat", "velr08.dat"};
+constexpr std::array<std::string_view, 5> test_passage_files = {" ", "velr05.p1", "velr06.p1",
+                                                                "velr07.p1", "velr08.p1"};
+constexpr std::array<std::string_view, 9> skill_item_files = {
+    " ",           "velrs01.dat", "velrs02.dat", "velrs03.dat", "velrs04.dat",
+    "velrs05.dat", "velrs06.dat", "velrs07.dat", "velrs08.dat"};
+constexpr std::array<std::string_view, 17> skill_passage_files = {
+    " ",          "velrs01.p1", "velrs02.p1", "velrs03.p1", "velrs04.p1", "velrs05.p1",
+    "velrs06.p1", "velrs07.p1", "velrs08.p1", "velrs09.p1", "velrs10.p1", "velrs11.p1",
+    "velrs12.p1", "velrs13.p1", "velrs14.p1", "velrs15.p1", "velrs16.p1"};
+
+// The name at index in a file table; an index outside the table names no file
+// (its open then fails as a missing file's does).
+std::string_view file_name(std::span<const std::string_view> table, int index);
+
+// Question start table of the loaded file: entry k is the line where question k + 1
+// begins, 0 when the file has no such question.
+extern std::array<std::int16_t, questions_per_file> question_start;
+// Copies of lines 1 and 2 of the loaded file, as read.
+extern std::array<char, item_slot_bytes> question_table_line;
+extern std::array<char, item_slot_bytes> second_line;
+
+// Loads an item file into the buffer and rebuilds the question start table; fails
+// through fatal with "READ_FILE". Returns the whole seconds the load took by the
+// wall clock (the timed test adds them to its deadline).
+int read_file(item_buffer& buffer, std::string_view name);
+
+// Line `line` of the buffer; empty outside the buffer.
+std::string_view item_line(const item_buffer& buffer, int line);
+
+// Fields of a question header line (byte offsets).
+namespace field {
+constexpr int text_lines = 0, explanation_1 = 3, question_number = 15, key = 18, choice_row_1 = 21,
+              passage = 33, letter_set = 36, topic = 39;
+}
+// The number in a header line's field.
+int header_field(std::string_view header, int offset);
+
+}  // namespace course

@@ -1,0 +1,51 @@
+// Expected screens for end-to-end tests: a screen as its glyphs, one UTF-8
+// string per cell, compared whole with what the emulator shows.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace harness {
+
+struct Grid {
+    std::vector<std::vector<std::string>> cells =
+        std::vector<std::vector<std::string>>(25, std::vector<std::string>(80, " "));
+
+    void put(int row, int col, std::string_view text) {
+        for (char ch : text) cells.at(row).at(col++) = std::string(1, ch);
+    }
+    // Rows joined by newlines, as screen_text() gives them.
+    std::string text() const {
+        std::string out;
+        for (const auto& row : cells) {
+            for (const auto& glyph : row) out += glyph;
+            out += '\n';
+        }
+        return out;
+    }
+};
+
+// Window 0 of the suite's programs: the single-line frame on rows 0..24,
+// columns 0..78, the title centred on the top line.
+inline Grid framed_screen(std::string_view title) {
+    Grid grid;
+    for (int row = 1; row < 24; ++row) grid.cells[row][0] = grid.cells[row][78] = "│";
+    for (int col = 1; col < 78; ++col) grid.cells[0][col] = grid.cells[24][col] = "─";
+    grid.cells[0][0] = "┌";
+    grid.cells[0][78] = "┐";
+    grid.cells[24][0] = "└";
+    grid.cells[24][78] = "┘";
+    grid.put(0, static_cast<int>(78 - title.size()) / 2, title);
+    return grid;
+}
+
+// A student record file: the name, a full clock, the status, the spare number
+// and forty answer codes (all unanswered unless given).
+inline std::string record_text(std::string_view name, std::string_view status = "0",
+                               std::string_view codes = std::string_view()) {
+    std::string answers = codes.empty() ? std::string(40, '0') : std::string(codes);
+    return std::string(name) + "\n2100\n2100\n" + std::string(status) + "\n99\n" + answers;
+}
+
+}  // namespace harness

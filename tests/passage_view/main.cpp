@@ -1,0 +1,58 @@
+// vel_passage_view: a stand-in for a question screen, for tests and benchmarks of
+// the passage window. Arguments: the passage file to show and, optionally, one to
+// load and show first (so a test can see what a second load leaves). Up and Down
+// scroll, Home opens the full view, F1 shows help page 1 (when "vel_r.hlp" is in
+// the current directory), ESC ends with status 0.
+#include <unistd.h>
+
+#include "shared/help.hpp"
+#include "shared/passage.hpp"
+#include "toolkit/toolkit.hpp"
+
+namespace {
+
+passage::passage_buffer passage_text;
+help::help_buffer help_text;
+
+void load_and_show(const char* name) {
+    passage::par_file(passage_text, name);
+    passage::show_passage(passage_text);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    toolkit::start_up();
+    toolkit::clear_screen();
+    toolkit::set_cursor(0, 0);
+    toolkit::make_window(0, "", 0, 0, 24, 78, 1);
+    toolkit::show_window(0);
+    toolkit::clear_window(0);
+    passage::make_passage_windows();
+    if (argc > 2) load_and_show(argv[2]);
+    load_and_show(argc > 1 ? argv[1] : "");
+    passage::passage_legend("PASSAGE| Line", 23, 34);
+    const bool has_help = access("vel_r.hlp", R_OK) == 0;
+    if (has_help) help::help_file(help_text, "vel_r.hlp");
+
+    for (;;) {
+        const toolkit::key_code key = toolkit::window_getche(0);
+        if (platform::key_char(key) == 27) return 0;
+        switch (platform::key_scan(key)) {
+            case platform::scan::up:
+                passage::scroll_passage_up(passage_text);
+                break;
+            case platform::scan::down:
+                passage::scroll_passage_down(passage_text);
+                break;
+            case platform::scan::home:
+                passage::show_full_passage(passage_text);
+                break;
+            case platform::scan::f1:
+                if (has_help) help::show_help_page(help_text, 1);
+                break;
+            default:
+                break;
+        }
+    }
+}
