@@ -1,0 +1,64 @@
+// velcourse: the course authors' tool. `check DIR` validates a course in its final
+// form; `build SRC OUT` compiles course sources into it and then checks the result.
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/build.hpp"
+#include "tools/check.hpp"
+
+namespace {
+
+constexpr std::string_view usage =
+    "usage: velcourse check DIR\n"
+    "       velcourse build SRC OUT\n"
+    "       velcourse --help\n";
+
+constexpr std::string_view help_text =
+    "velcourse: the course tool of VEL.\n"
+    "\n"
+    "  velcourse check DIR\n"
+    "      Validates the course files in DIR as the programs read them: item files\n"
+    "      (velr05.dat..velr08.dat, velrs01.dat..velrs08.dat), passages (*.p1), the six\n"
+    "      help files (*.hlp) and the answer key ar_vel.dat. Every fault is reported as\n"
+    "      FILE:LINE:COLUMN: error: message (or warning:). The exit status is 1 when\n"
+    "      there is an error, 0 otherwise.\n"
+    "\n"
+    "  velcourse build SRC OUT\n"
+    "      Compiles the course sources in SRC (test/velr05.txt..velr08.txt,\n"
+    "      skill/velrs01.txt..velrs08.txt, help/NAME.txt) into the course files in OUT:\n"
+    "      wraps the text to the windows' widths, lays out the choices, computes every\n"
+    "      count and row field, numbers the questions, and writes the answer key from the\n"
+    "      practice test. Faults in a source are reported as FILE:LINE:COLUMN: error:\n"
+    "      message, and that source's files are not written. Then OUT is checked as by\n"
+    "      `velcourse check OUT`. The exit status is 1 when there is an error.\n"
+    "\n"
+    "  The source format is described in tools/course-format.md.\n";
+
+int report(const std::vector<velcourse::diagnostic>& diagnostics) {
+    for (const velcourse::diagnostic& d : diagnostics) std::fprintf(stderr, "%s\n", velcourse::format(d).c_str());
+    return velcourse::has_error(diagnostics) ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    bool wants_help = false;
+    for (std::string_view arg : args)
+        if (arg == "--help" || arg == "-h") wants_help = true;
+    if (wants_help || (!args.empty() && args[0] == "help")) {
+        std::fputs(help_text.data(), stdout);
+        return 0;
+    }
+    if (args.size() == 2 && args[0] == "check") return report(velcourse::check_course(std::string(args[1])));
+    if (args.size() == 3 && args[0] == "build") {
+        std::vector<velcourse::diagnostic> diagnostics =
+            velcourse::build_course(std::string(args[1]), std::string(args[2]));
+        if (velcourse::has_error(diagnostics)) return report(diagnostics);
+        return report(velcourse::check_course(std::string(args[2])));
+    }
+    std::fputs(usage.data(), stderr);
+    return 2;
+}
