@@ -1,0 +1,111 @@
+// The sample course as a student meets it: the real programs on the compiled
+// course files, in a copy of the run directory. Every help page and every passage
+// must show whole in its window: nothing the course says may be cut off.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "tests/harness/grid.hpp"
+#include "tests/harness/harness.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using harness::Key;
+
+const std::string bin_dir = VEL_BIN_DIR;
+const fs::path course_dir = VEL_COURSE_DIR;
+
+// The visible text of a course line: markup characters are never shown.
+std::string shown(std::string_view line) {
+    std::string text;
+    for (char c : line)
+        if (c != '{' && c != '@' && c != '}' && c != '\n') text += c;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+std::vector<std::string> lines_of(const fs::path& path) {
+    std::vector<std::string> lines;
+    std::string text = harness::read_file(path.string()).value_or("");
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+// A row's text from col for width cells, trailing blanks trimmed.
+std::string row_at(const harness::Session& s, int row, int col, int width) {
+    std::string text;
+    for (int c = col; c < col + width; ++c) text += harness::cell(s, row, c).glyph;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+struct run_directory {
+    harness::TempDir dir;
+    run_directory() {
+        for (const auto& entry : fs::directory_iterator(course_dir))
+            fs::copy_file(entry.path(), fs::path(dir.path) / entry.path().filename());
+        harness::write_file(dir.file("sr_vel.dat"), harness::record_text("Ada Lane"));
+    }
+    harness::Options options(std::vector<std::string> args = {}) const {
+        harness::Options o;
+        o.cwd = dir.path;
+        o.args = std::move(args);
+        return o;
+    }
+};
+
+// The menus' help, page 0 of menu1.hlp, shows every line whole in window 4
+// (interior from row 4, column 8).
+TEST(SampleCourse, MenuHelpShowsWhole) {
+    run_directory run;
+    auto session = harness::start(bin_dir + "/rstart", run.options());
+    ASSERT_TRUE(harness::wait_for_text(*session, 23, "<ESC> EXIT")) << harness::screen_text(*session);
+    ASSERT_TRUE(harness::wait_for_text(*session, 4, "Ada Lane"));
+    harness::send_key(*session, Key::f1);
+    const std::vector<std::string> help = lines_of(course_dir / "menu1.hlp");
+    ASSERT_GE(help.size(), 2u);
+    ASSERT_TRUE(harness::wait_for_text(*session, 4, shown(help[1]))) << harness::screen_text(*session);
+    for (std::size_t line = 1; line < help.size(); ++line)
+        EXPECT_EQ(row_at(*session, 3 + static_cast<int>(line), 8, 65), shown(help[line])) << "help line " << line + 1;
+    harness::send_key(*session, Key::space);
+    harness::send_key(*session, Key::escape);
+    EXPECT_EQ(harness::wait_exit(*session), 157);
+}
+
+// Each passage of the course: the six-line window starts on lines 2..7, and the
+// full view's first page shows lines 1..19, all whole.
+TEST(SampleCourse, PassagesShowWhole) {
+    run_directory run;
+    for (const auto& entry : fs::directory_iterator(course_dir)) {
+        if (entry.path().extension() != ".p1") continue;
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        // The skill builders' degree sign is shown only by rskill; the stand-in
+        // question screen shows "~1" as the toolkit does elsewhere.
+        if (name.rfind("velrs", 0) == 0 && harness::read_file(entry.path().string())->find('~') != std::string::npos)
+            continue;
+        const std::vector<std::string> lines = lines_of(entry.path());
+        auto session = harness::start(bin_dir + "/vel_passage_view", run.options({name}));
+        ASSERT_TRUE(harness::wait_for_text(*session, 23, "Full <Home>")) << harness::screen_text(*session);
+        for (int row = 0; row < 6; ++row)
+            EXPECT_EQ(row_at(*session, 3 + row, 4, 71), shown(lines[static_cast<std::size_t>(row + 1)]));
+        harness::send_key(*session, Key::home);
+        ASSERT_TRUE(harness::wait_for_text(*session, 23, "<Pg Up>"));
+        for (int row = 0; row < 19; ++row)
+            EXPECT_EQ(row_at(*session, 4 + row, 5, 72), shown(lines[static_cast<std::size_t>(row)]));
+        harness::send_key(*session, Key::end);
+        harness::send_key(*session, Key::escape);
+        EXPECT_EQ(harness::wait_exit(*session), 0);
+    }
+}
+
+}  // namespace
