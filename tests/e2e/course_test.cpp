@@ -18,11 +18,19 @@ using harness::Key;
 const std::string bin_dir = VEL_BIN_DIR;
 const fs::path course_dir = VEL_COURSE_DIR;
 
-// The visible text of a course line: markup characters are never shown.
-std::string shown(std::string_view line) {
+// The visible text of a course line: markup characters are never shown, and in
+// the skill builders "~1" is the degree sign.
+std::string shown(std::string_view line, bool skill = false) {
     std::string text;
-    for (char c : line)
-        if (c != '{' && c != '@' && c != '}' && c != '\n') text += c;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (skill && c == '~' && i + 1 < line.size() && line[i + 1] == '1') {
+            text += "°";
+            ++i;
+        } else if (c != '{' && c != '@' && c != '}' && c != '\n') {
+            text += c;
+        }
+    }
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
 }
@@ -82,26 +90,24 @@ TEST(SampleCourse, MenuHelpShowsWhole) {
 }
 
 // Each passage of the course: the six-line window starts on lines 2..7, and the
-// full view's first page shows lines 1..19, all whole.
+// full view's first page shows lines 1..19, all whole (the skill builders' as
+// the skill builders show them).
 TEST(SampleCourse, PassagesShowWhole) {
     run_directory run;
     for (const auto& entry : fs::directory_iterator(course_dir)) {
         if (entry.path().extension() != ".p1") continue;
         const std::string name = entry.path().filename().string();
         SCOPED_TRACE(name);
-        // The skill builders' degree sign is shown only by rskill; the stand-in
-        // question screen shows "~1" as the toolkit does elsewhere.
-        if (name.rfind("velrs", 0) == 0 && harness::read_file(entry.path().string())->find('~') != std::string::npos)
-            continue;
+        const bool skill = name.rfind("velrs", 0) == 0;
         const std::vector<std::string> lines = lines_of(entry.path());
         auto session = harness::start(bin_dir + "/vel_passage_view", run.options({name}));
         ASSERT_TRUE(harness::wait_for_text(*session, 23, "Full <Home>")) << harness::screen_text(*session);
         for (int row = 0; row < 6; ++row)
-            EXPECT_EQ(row_at(*session, 3 + row, 4, 71), shown(lines[static_cast<std::size_t>(row + 1)]));
+            EXPECT_EQ(row_at(*session, 3 + row, 4, 71), shown(lines[static_cast<std::size_t>(row + 1)], skill));
         harness::send_key(*session, Key::home);
         ASSERT_TRUE(harness::wait_for_text(*session, 23, "<Pg Up>"));
         for (int row = 0; row < 19; ++row)
-            EXPECT_EQ(row_at(*session, 4 + row, 5, 72), shown(lines[static_cast<std::size_t>(row)]));
+            EXPECT_EQ(row_at(*session, 4 + row, 5, 72), shown(lines[static_cast<std::size_t>(row)], skill));
         harness::send_key(*session, Key::end);
         harness::send_key(*session, Key::escape);
         EXPECT_EQ(harness::wait_exit(*session), 0);

@@ -2,8 +2,11 @@
 // the passage window. Arguments: the passage file to show and, optionally, one to
 // load and show first (so a test can see what a second load leaves). Up and Down
 // scroll, Home opens the full view, F1 shows help page 1 (when "vel_r.hlp" is in
-// the current directory), ESC ends with status 0.
+// the current directory), ESC ends with status 0. A skill-builder passage
+// ("velrs...") is shown as the skill builders show it, with the "~1" degree sign.
 #include <unistd.h>
+
+#include <string_view>
 
 #include "shared/help.hpp"
 #include "shared/passage.hpp"
@@ -23,6 +26,7 @@ void load_and_show(const char* name) {
 
 int main(int argc, char** argv) {
     toolkit::start_up();
+    toolkit::tilde_escape_enabled = argc > 1 && std::string_view(argv[1]).substr(0, 5) == "velrs";
     toolkit::clear_screen();
     toolkit::set_cursor(0, 0);
     toolkit::make_window(0, "", 0, 0, 24, 78, 1);
