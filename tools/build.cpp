@@ -7,6 +7,7 @@
 // key needs all four practice-test sources.
 #include "tools/build.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -15,6 +16,9 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <span>
+
+#include "shared/course.hpp"
 
 namespace velcourse {
 
@@ -32,16 +36,18 @@ constexpr int passage_least_lines = 18, passage_most_lines = 97;
 constexpr int help_last_line = 49;
 constexpr int practice_questions = 40;
 
+// The item files of a set come from the programs' own tables (indexed from 1).
 struct set_kind {
-    std::string_view folder;     // under SRC
-    std::string_view stem;       // item file name without its number
-    int files;                   // item files of the set
+    std::string_view folder;                    // under SRC
+    std::span<const std::string_view> items;    // item file names; entry 0 is blank
+    std::span<const std::string_view> passages; // passage file names; entry 0 is blank
     int passages_per_file;
-    int questions_per_passage;   // exactly, except the practice test's last file (at most)
+    int questions_per_passage;  // exactly, except the practice test's last file (at most)
     bool skill;
+    int files() const { return static_cast<int>(items.size()) - 1; }
 };
-constexpr set_kind practice_test{"test", "velr0", 4, 1, 10, false};
-constexpr set_kind skill_builders{"skill", "velrs0", 8, 2, 5, true};
+constexpr set_kind practice_test{"test", course::test_item_files, course::test_passage_files, 1, 10, false};
+constexpr set_kind skill_builders{"skill", course::skill_item_files, course::skill_passage_files, 2, 5, true};
 
 struct help_kind {
     std::string_view name;
@@ -312,18 +318,15 @@ int number_of(const text_field& field, int least, int most, std::string_view wha
     return value;
 }
 
-// Set s's passage numbers of its file: the practice test's passage p is p; skill set
-// s holds passages 2s - 1 and 2s.
-std::string expected_passage_file(const set_kind& kind, int file, int index) {
-    char name[32];
-    if (!kind.skill)
-        std::snprintf(name, sizeof name, "velr%02d.p1", 4 + file);
-    else
-        std::snprintf(name, sizeof name, "velrs%02d.p1", 2 * file - 1 + index);
-    return name;
-}
+// The passage files of an item file: the practice test's file p holds passage p;
+// skill set s holds passages 2s - 1 and 2s.
 int passage_number(const set_kind& kind, int file, int index) { return kind.skill ? 2 * file - 1 + index : file; }
-
+std::string_view name_at(std::span<const std::string_view> table, int index) {
+    return index >= 1 && index < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(index)] : "";
+}
+std::string_view expected_passage_file(const set_kind& kind, int file, int index) {
+    return name_at(kind.passages, passage_number(kind, file, index));
+}
 // The first question number of a file: the practice test counts 1..40 across its
 // files; an area's two skill sets count 1..20.
 int first_question_number(const set_kind& kind, int file) {
@@ -342,7 +345,7 @@ std::optional<compiled_item> compile_item(const set_kind& kind, int file, const 
     std::vector<int> topics;
     for (std::size_t p = 0; p < source.passages.size(); ++p) {
         const passage_source& passage = source.passages[p];
-        std::string expected = expected_passage_file(kind, file, static_cast<int>(p));
+        std::string expected(expected_passage_file(kind, file, static_cast<int>(p)));
         if (passage.file != expected)
             sink.error(passage.line, 9, "passage " + std::to_string(p + 1) + " of this file is \"" + expected +
                                             "\", not \"" + passage.file + "\"");
@@ -378,7 +381,7 @@ std::optional<compiled_item> compile_item(const set_kind& kind, int file, const 
     std::vector<int> per_passage(source.passages.size(), 0);
     for (const question_source& q : source.questions)
         if (q.passage >= 0 && q.passage < static_cast<int>(per_passage.size())) ++per_passage[static_cast<std::size_t>(q.passage)];
-    const bool last_test_file = !kind.skill && file == kind.files;
+    const bool last_test_file = !kind.skill && file == kind.files();
     for (std::size_t p = 0; p < per_passage.size(); ++p) {
         int count = per_passage[p];
         bool fits = last_test_file ? (count >= 1 && count <= kind.questions_per_passage)
@@ -471,19 +474,12 @@ std::optional<compiled_item> compile_item(const set_kind& kind, int file, const 
     // the last question on, which ends the file's questions.
     std::string line_1 = three(static_cast<int>(blocks.size()));
     for (std::size_t j = 0; j + 1 < 10; ++j) {
-        int lines = 0;
-        if (j + 1 < blocks.size()) {
-            const std::string& block = blocks[j];
-            for (char c : block)
-                if (c == '\n') ++lines;
-        }
-        line_1 += three(lines);
+        const long lines = j + 1 < blocks.size() ? std::count(blocks[j].begin(), blocks[j].end(), '\n') : 0;
+        line_1 += three(static_cast<int>(lines));
     }
     out.item_text = line_1 + "\n" + "VEL course file " + item_name + "\n";
     for (const std::string& block : blocks) out.item_text += block;
-    int total_lines = 0;
-    for (char c : out.item_text)
-        if (c == '\n') ++total_lines;
+    const long total_lines = std::count(out.item_text.begin(), out.item_text.end(), '\n');
     if (total_lines > 298)
         sink.error(0, 0, item_name + " would have " + std::to_string(total_lines) + " lines; the programs read at most 298");
     if (sink.errors != errors_before) return std::nullopt;
@@ -551,17 +547,6 @@ bool write_text(const fs::path& path, const std::string& text, std::vector<diagn
 
 }  // namespace
 
-int visible_width(std::string_view text, bool skill) {
-    int width = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '{' || c == '@' || c == '}') continue;
-        if (skill && c == '~' && i + 1 < text.size() && text[i + 1] == '1') ++i;
-        ++width;
-    }
-    return width;
-}
-
 std::vector<std::string> wrap(std::string_view text, int width, int max_bytes, std::string_view first_prefix,
                               std::string_view next_prefix, bool skill) {
     std::vector<std::string> rows;
@@ -601,13 +586,11 @@ std::vector<diagnostic> build_course(const std::string& src, const std::string& 
     std::vector<std::pair<int, int>> answer_key;
     bool answer_key_complete = true;
     for (const set_kind* kind : {&practice_test, &skill_builders}) {
-        for (int file = 1; file <= kind->files; ++file) {
-            char item_name[32], source_name[32];
-            std::snprintf(item_name, sizeof item_name, "%s%d.dat", std::string(kind->stem).c_str(),
-                          kind->skill ? file : 4 + file);
-            std::snprintf(source_name, sizeof source_name, "%s%d.txt", std::string(kind->stem).c_str(),
-                          kind->skill ? file : 4 + file);
-            const std::string path = src + "/" + std::string(kind->folder) + "/" + source_name;
+        for (int file = 1; file <= kind->files(); ++file) {
+            // The source of "velr05.dat" is "test/velr05.txt".
+            const std::string item_name(name_at(kind->items, file));
+            const std::string path = src + "/" + std::string(kind->folder) + "/" +
+                                     item_name.substr(0, item_name.size() - 4) + ".txt";
             diagnostics_sink sink{list, path};
             std::optional<std::vector<source_line>> lines = read_source(path);
             std::optional<compiled_item> item;

@@ -16,6 +16,9 @@
 #include <set>
 #include <string_view>
 
+#include "shared/course.hpp"
+#include "tools/shown.hpp"
+
 namespace velcourse {
 
 namespace {
@@ -60,13 +63,6 @@ constexpr std::array<item_file, 12> item_files = {{
     {"velrs07.dat", true, true, 0, 7},
     {"velrs08.dat", true, false, 0, 8},
 }};
-
-// Passage tables, indexed from 1 by the header's passage number.
-constexpr std::array<std::string_view, 5> test_passages = {"", "velr05.p1", "velr06.p1", "velr07.p1", "velr08.p1"};
-constexpr std::array<std::string_view, 17> skill_passages = {
-    "",           "velrs01.p1", "velrs02.p1", "velrs03.p1", "velrs04.p1", "velrs05.p1",
-    "velrs06.p1", "velrs07.p1", "velrs08.p1", "velrs09.p1", "velrs10.p1", "velrs11.p1",
-    "velrs12.p1", "velrs13.p1", "velrs14.p1", "velrs15.p1", "velrs16.p1"};
 
 struct help_file {
     std::string_view name;
@@ -288,32 +284,6 @@ bool unreadable_line(reporter& r, int line_number, std::string_view line, int co
 }
 
 // ---------------------------------------------------------------- shown lines
-
-// How much of a line shows: markup takes no column; in the skill builders "~" is
-// taken by the toolkit too (so "~1" shows as one column, the degree sign).
-struct width_scan {
-    int width = 0;
-    int first_over = 0;  // column (from 1) of the first character past the limit; 0 if none
-};
-
-width_scan scan_width(std::string_view text, bool skill, int limit) {
-    width_scan scan;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '{' || c == '@' || c == '}') continue;
-        if (skill && c == '~') continue;
-        ++scan.width;
-        if (scan.width == limit + 1) scan.first_over = to_int(i) + 1;
-    }
-    return scan;
-}
-
-// The character in a line's first cell on screen; 0 for none.
-char first_shown(std::string_view text, bool skill) {
-    for (const char c : text)
-        if (c != '{' && c != '@' && c != '}' && !(skill && c == '~')) return c;
-    return 0;
-}
 
 enum class line_role { unshown, question_text, explanation, passage, help };
 
@@ -543,15 +513,16 @@ void check_item_file(course_state& course, const item_file& kind, std::vector<di
         }
 
         const int passage = at(field::passage);
-        const int passage_count = kind.skill ? 16 : 4;
+        const int passage_count = static_cast<int>(kind.skill ? course::skill_passage_files.size()
+                                                               : course::test_passage_files.size()) - 1;
         if (passage >= 0) {
             if (passage < 1 || passage > passage_count) {
                 r.error(start, column(field::passage),
                         "the passage number is " + std::to_string(passage) + "; the " +
                             (kind.skill ? "skill builders' passages are 1 to 16" : "practice test's passages are 1 to 4"));
             } else if (course.passages_named.insert({kind.skill, passage}).second) {
-                const std::string_view name = kind.skill ? skill_passages[static_cast<std::size_t>(passage)]
-                                                         : test_passages[static_cast<std::size_t>(passage)];
+                const std::string_view name = kind.skill ? course::skill_passage_files[static_cast<std::size_t>(passage)]
+                                                         : course::test_passage_files[static_cast<std::size_t>(passage)];
                 if (!file_exists(join(course.dir, name)))
                     r.error(start, column(field::passage),
                             "passage " + std::to_string(passage) + " is " + std::string(name) + ", which is missing");
@@ -834,8 +805,10 @@ std::vector<diagnostic> check_course(const std::string& dir) {
     course_state course;
     course.dir = dir;
     for (const item_file& kind : item_files) check_item_file(course, kind, out);
-    for (std::size_t p = 1; p < test_passages.size(); ++p) check_passage(dir, test_passages[p], false, out);
-    for (std::size_t p = 1; p < skill_passages.size(); ++p) check_passage(dir, skill_passages[p], true, out);
+    for (std::size_t p = 1; p < course::test_passage_files.size(); ++p)
+        check_passage(dir, course::test_passage_files[p], false, out);
+    for (std::size_t p = 1; p < course::skill_passage_files.size(); ++p)
+        check_passage(dir, course::skill_passage_files[p], true, out);
     for (const help_file& kind : help_files) check_help(dir, kind, out);
     check_answer_key(course, out);
     return out;
