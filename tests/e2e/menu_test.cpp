@@ -119,7 +119,10 @@ struct Fixture {
         options.env = {{"VEL_STANDIN_LOG", course.file("standin.log")}};
         return options;
     }
+    // Starts a built program from the program directory, copying it there first
+    // unless a test has put something under its name already.
     std::unique_ptr<Session> start(std::string_view program) const {
+        if (!fs::exists(programs.file(program))) install(program, program);
         return harness::start(programs.file(program), options());
     }
     std::string log(std::string_view name) const {
@@ -181,7 +184,6 @@ TEST(MainMenu, EachStatusOffersItsOptions) {
     for (const Row& row : rows) {
         SCOPED_TRACE("status " + std::string(row.status));
         Fixture fixture;
-        fixture.install("rmenu", "rmenu");
         for (std::string_view name : {"rtest", "rexplain", "rtutor", "rscore", "rsetup"})
             fixture.install_script(name);
         fixture.write_record(harness::record_text("Ann Lee", row.status));
@@ -205,7 +207,6 @@ TEST(MainMenu, EachStatusOffersItsOptions) {
 // Colours: the labels normal, the status text, the name and the mark cyan.
 TEST(MainMenu, ValuesAndTheMarkAreCyan) {
     Fixture fixture;
-    fixture.install("rmenu", "rmenu");
     fixture.write_record(harness::record_text("Ann", "0"));
     auto session = fixture.start("rmenu");
     ASSERT_TRUE(expect_screen(*session, main_screen("No options in progress", "Ann", {5, 9, 13, 15}, 5)));
@@ -224,7 +225,6 @@ TEST(MainMenu, ValuesAndTheMarkAreCyan) {
 // offered options of that pass.
 TEST(MainMenu, UnknownStatusLaterKeepsThePreviousOptions) {
     Fixture fixture;
-    fixture.install("rmenu", "rmenu");
     fixture.install_script("rtutor", "printf 'Ann\\n2100\\n2100\\n6\\n99\\n" + std::string(40, '0') + "' > sr_vel.dat");
     fixture.write_record(harness::record_text("Ann", "0"));
     auto session = fixture.start("rmenu");
@@ -266,7 +266,6 @@ TEST(MenuMark, MovesAndWrapsBothWays) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Fixture fixture;
-        fixture.install(row.program, row.program);
         fixture.write_record(harness::record_text("Ann", "1"));
         auto session = fixture.start(row.program);
         ASSERT_TRUE(mark_on(*session, row.rows, row.rows.front())) << harness::screen_text(*session);
@@ -292,7 +291,6 @@ TEST(MenuMark, MovesAndWrapsBothWays) {
 // and the menu comes back with the mark on A.
 TEST(MainMenu, LettersStartOfferedOptionsOnly) {
     Fixture fixture;
-    fixture.install("rmenu", "rmenu");
     for (std::string_view name : {"rexplain", "rscore", "rtutor"}) fixture.install_standin(name);
     fixture.write_record(harness::record_text("Ann", "0"));
     auto session = fixture.start("rmenu");
@@ -331,7 +329,6 @@ TEST(MenuHelp, F1ThenSpaceRestoresTheScreenExactly) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.program);
         Fixture fixture;
-        fixture.install(row.program, row.program);
         fixture.write_record(harness::record_text("Ann", "4"));
         auto session = fixture.start(row.program);
         ASSERT_TRUE(mark_on(*session, row.rows, row.rows[0]));
@@ -367,7 +364,6 @@ TEST(MenuHelp, F1ThenSpaceRestoresTheScreenExactly) {
 // E runs the real rsetup; the menu then reads what it wrote.
 TEST(MainMenu, SetupWritesANewNameAndTheMenuShowsIt) {
     Fixture fixture;
-    fixture.install("rmenu", "rmenu");
     fixture.install("rsetup", "rsetup");
     fixture.write_record(harness::record_text("Old Name", "8"));
     auto session = fixture.start("rmenu");
@@ -409,7 +405,6 @@ TEST(MenuStart, MissingProgramsEndTheMenu) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Fixture fixture;
-        fixture.install(row.program, row.program);
         fixture.write_record(harness::record_text("Ann", "0"));
         auto session = fixture.start(row.program);
         ASSERT_TRUE(harness::wait_for_text(*session, 23, "<ESC> EXIT")) << harness::screen_text(*session);
@@ -430,7 +425,6 @@ TEST(MenuStart, MissingProgramsEndTheMenu) {
 
 TEST(MainMenu, MissingRecordIsFatal) {
     Fixture fixture;
-    fixture.install("rmenu", "rmenu");
     auto session = fixture.start("rmenu");
     EXPECT_EQ(harness::wait_exit(*session), failed_status);
     EXPECT_EQ(count(session->log, "ERROR : can't open file READ_SCORES\r\n"), 23) << harness::printable(session->log);
@@ -441,7 +435,7 @@ TEST(MainMenu, MissingRecordIsFatal) {
 // rmenu: the main menu again, straight away, on the same screen.
 TEST(MenuHandOver, SkillBuilderAndBackAgain) {
     Fixture fixture;
-    for (std::string_view name : {"rstart", "rmenu", "rskmenu"}) fixture.install(name, name);
+    for (std::string_view name : {"rmenu", "rskmenu"}) fixture.install(name, name);
     fixture.write_record(harness::record_text("Ann", "5"));
     auto session = fixture.start("rstart");
     const Grid menu = main_screen("Tutorial Mode in progress", "Ann", {9, 13, 15}, 9);
@@ -478,7 +472,6 @@ TEST(SkillMenu, TopicStartsRskillWithItsSets) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Fixture fixture;
-        fixture.install("rskmenu", "rskmenu");
         fixture.install_standin("rskill");
         auto session = fixture.start("rskmenu");
         ASSERT_TRUE(expect_screen(*session, skill_screen(3)));
