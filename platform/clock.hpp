@@ -1,4 +1,4 @@
-// The time of day in whole seconds.
+// The time of day in whole seconds, and where the next whole second begins.
 #pragma once
 
 #include <cstdint>
@@ -7,5 +7,9 @@ namespace platform {
 
 // Seconds since the epoch, as the PC run-time library's time() gives them.
 std::int64_t time_of_day_seconds();
+
+// Milliseconds until time_of_day_seconds() next changes (1..1000), so a program
+// that shows a clock can sleep until exactly then instead of polling.
+int milliseconds_to_next_second();
 
 }  // namespace platform

@@ -550,4 +550,21 @@ bool key_waiting() {
     return false;
 }
 
+bool wait_for_key(int timeout_ms) {
+    present();
+    const std::int64_t until = monotonic_ms() + std::max(timeout_ms, 0);
+    bool input_ended = false;
+    for (;;) {
+        if (next_queued_key(input_ended).kind == decode_kind::key) return true;
+        if (input_ended && queued_length() == 0) hang_up();
+        const std::int64_t left = until - monotonic_ms();
+        if (left <= 0) return false;
+        // A pending prefix is decided once its own wait is out, which may come first.
+        std::int64_t wait = left;
+        if (queued_length() > 0)
+            wait = std::min(wait, std::clamp<std::int64_t>(escape_wait_ms - queued_age_ms(), 0, escape_wait_ms));
+        if (fill_queue(static_cast<int>(wait))) input_ended = true;
+    }
+}
+
 }  // namespace platform

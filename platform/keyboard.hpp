@@ -52,4 +52,9 @@ key_code read_key();
 // True when a key is waiting; never blocks. Presents the frame first.
 bool key_waiting();
 
+// Waits at most timeout_ms for a key and says whether one is waiting; the key
+// stays queued for read_key. Presents the frame first. A signal that comes
+// during the wait is acted on as read_key acts on it.
+bool wait_for_key(int timeout_ms);
+
 }  // namespace platform

@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 
+#include "platform/clock.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace course {
@@ -40,11 +40,11 @@ std::string_view file_name(std::span<const std::string_view> table, int index) {
 }
 
 int read_file(item_buffer& buffer, std::string_view name) {
-    const std::time_t started = std::time(nullptr);
+    const std::int64_t started = platform::time_of_day_seconds();
     const course_lines::load_result result = course_lines::load(name, buffer, item_max_line);
     if (result.end == course_lines::load_end::open_error) toolkit::fatal(toolkit::error_open, "READ_FILE");
     if (result.end == course_lines::load_end::read_error) toolkit::fatal(toolkit::error_io, "READ_FILE");
-    const std::time_t finished = std::time(nullptr);
+    const std::int64_t finished = platform::time_of_day_seconds();
 
     copy_line(buffer, 1, question_table_line);
     const std::string_view table_line = item_line(buffer, 1);
@@ -57,8 +57,8 @@ int read_file(item_buffer& buffer, std::string_view name) {
     }
     copy_line(buffer, 2, second_line);
 
-    if (started == static_cast<std::time_t>(-1) || finished < started) return 0;
-    return static_cast<int>(std::min<std::time_t>(finished - started, 32767));
+    if (finished < started) return 0;  // the wall clock was set back
+    return static_cast<int>(std::min<std::int64_t>(finished - started, 32767));
 }
 
 std::string_view item_line(const item_buffer& buffer, int line) {
