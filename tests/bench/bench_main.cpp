@@ -11,6 +11,10 @@
 //    for one line of passage scrolling and for one page of the full passage
 //    view (each beside what `less` sends for a line and a page of the same text),
 //    and the time from a menu choice to the child's first complete frame.
+// 5. The timed test on the sample course: CPU time over 30 s of an idle
+//    question with the clock shown, bytes per clock tick, bytes per move of the
+//    answer mark, and the time from an answer (which saves the record) to the
+//    next question on the screen.
 //
 // Usage: vel_bench [runs]   (default 50)
 #include "tests/harness/harness.hpp"
@@ -274,6 +278,90 @@ void report_passage()
         std::printf("  %s\n", page_bytes.c_str());
 }
 
+// The timed test ------------------------------------------------------------
+
+constexpr int clock_row = 1, clock_col = 56, box_row = 23, question_row = 10;
+
+std::string clock_shown(const harness::Session& session)
+{
+    return harness::row_text(session, clock_row).substr(clock_col, 16);
+}
+
+// Waits for the clock display to change; false when it does not within 3 s.
+bool next_tick(harness::Session& session)
+{
+    const std::string before = clock_shown(session);
+    return harness::wait_until(session, [&] { return clock_shown(session) != before; }, milliseconds(3000));
+}
+
+void report_test()
+{
+    harness::TempDir dir;
+    for (const auto& entry : std::filesystem::directory_iterator(VEL_COURSE_DIR))
+        std::filesystem::copy_file(entry.path(), dir.file(entry.path().filename().string()));
+    harness::write_file(dir.file("sr_vel.dat"), std::string("Ann\n2100\n2100\n0\n99\n") + std::string(40, '0'));
+    harness::Options options;
+    options.cwd = dir.path;
+    auto session = harness::start(bin_dir + "/rtest", options);
+    harness::wait_for_text(*session, 23, "Press the Space Bar");
+    harness::send_key(*session, harness::Key::space);
+    if (!harness::wait_for_text(*session, question_row, "QUESTION:  1") || !next_tick(*session)) {
+        std::printf("test: rtest never showed question 1 with its clock\n%s\n", harness::screen_text(*session).c_str());
+        return;
+    }
+
+    // Ticks: the bytes between one change of the display and the next.
+    std::vector<double> tick_bytes;
+    std::string tick_shown;
+    for (int tick = 0; tick < 5; ++tick) {
+        harness::pump(*session, milliseconds(50));
+        std::size_t before = harness::mark(*session);
+        if (!next_tick(*session))
+            break;
+        harness::pump(*session, milliseconds(50));
+        std::string_view bytes = harness::written_since(*session, before);
+        tick_bytes.push_back(static_cast<double>(bytes.size()));
+        tick_shown = harness::printable(bytes);
+    }
+    std::printf("one clock tick: %.0f bytes, median of %zu (target: at most 16, the clock's cells)\n  %s\n",
+                median(tick_bytes), tick_bytes.size(), tick_shown.c_str());
+
+    // A mark move just after a tick, so that no tick falls into it.
+    next_tick(*session);
+    std::size_t before = harness::mark(*session);
+    harness::send_key(*session, harness::Key::right);
+    harness::wait_until(*session, [&] { return harness::cell(*session, box_row, 9).glyph == "X"; });
+    harness::pump(*session, milliseconds(20));
+    std::string_view move = harness::written_since(*session, before);
+    std::printf("one answer-mark move (Right): %zu bytes\n  %s\n", move.size(), harness::printable(move).c_str());
+
+    // An answer saves the record (written whole, synced) before the next question shows.
+    std::vector<double> answer_ms;
+    for (int question = 2; question <= 11; ++question) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "QUESTION: %2d", question);
+        auto begin = Clock::now();
+        harness::send(*session, "s");
+        if (!harness::wait_for_text(*session, question_row, expected))
+            break;
+        answer_ms.push_back(elapsed_ms(begin));
+    }
+    std::printf("answer to the next question on screen (record saved): %.2f ms, median of %zu\n", median(answer_ms),
+                answer_ms.size());
+
+    const int idle_seconds = std::getenv("VEL_BENCH_QUICK") ? 5 : 30;
+    auto cpu_before = harness::cpu_ticks(session->pid);
+    auto until = Clock::now() + std::chrono::seconds(idle_seconds);
+    while (Clock::now() < until)
+        harness::pump(*session, std::chrono::duration_cast<milliseconds>(until - Clock::now()) + milliseconds(1));
+    auto cpu_after = harness::cpu_ticks(session->pid);
+    if (cpu_before && cpu_after) {
+        double seconds = static_cast<double>(*cpu_after - *cpu_before) / static_cast<double>(sysconf(_SC_CLK_TCK));
+        std::printf("CPU over %d s of an idle question, clock shown: %.3f s (target: under 0.1 s)\n", idle_seconds,
+                    seconds);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -290,5 +378,6 @@ int main(int argc, char** argv)
     report_idle_cpu();
     report_menu();
     report_passage();
+    report_test();
     return 0;
 }

@@ -352,3 +352,31 @@ TEST_F(KeyboardInputDeathTest, EndOfInputEndsAProgramThatOnlyAsks) {
 }
 
 }  // namespace
+
+// The timed wait: it gives up at its limit with nothing taken, ends early when a
+// key comes, and decides a lone ESC within its own limit when that is longer.
+TEST_F(KeyboardInput, WaitingForAKeyEndsAtTheLimitOrWithTheKey) {
+    using std::chrono::milliseconds;
+    using std::chrono::steady_clock;
+    auto before = steady_clock::now();
+    EXPECT_FALSE(platform::wait_for_key(80));
+    EXPECT_GE(steady_clock::now() - before, milliseconds(75));
+
+    std::thread later([this] {
+        std::this_thread::sleep_for(milliseconds(30));
+        type("q");
+    });
+    before = steady_clock::now();
+    EXPECT_TRUE(platform::wait_for_key(5000));
+    EXPECT_LT(steady_clock::now() - before, milliseconds(2000));
+    later.join();
+    EXPECT_EQ(platform::read_key(), make_key(16, 'q'));  // the key stayed queued
+
+    type("\x1b");
+    EXPECT_TRUE(platform::wait_for_key(500));
+    EXPECT_EQ(platform::read_key(), make_key(1, 27));
+    type("\x1b");
+    EXPECT_FALSE(platform::wait_for_key(10));  // too short to decide the ESC
+    EXPECT_TRUE(platform::wait_for_key(500));
+    EXPECT_EQ(platform::read_key(), make_key(1, 27));
+}
