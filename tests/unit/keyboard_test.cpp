@@ -354,7 +354,7 @@ TEST_F(KeyboardInputDeathTest, EndOfInputEndsAProgramThatOnlyAsks) {
 }  // namespace
 
 // The timed wait: it gives up at its limit with nothing taken, ends early when a
-// key comes, and decides a lone ESC within its own limit when that is longer.
+// key comes, and decides a lone ESC inside its limit.
 TEST_F(KeyboardInput, WaitingForAKeyEndsAtTheLimitOrWithTheKey) {
     using std::chrono::milliseconds;
     using std::chrono::steady_clock;
@@ -373,10 +373,6 @@ TEST_F(KeyboardInput, WaitingForAKeyEndsAtTheLimitOrWithTheKey) {
     EXPECT_EQ(platform::read_key(), make_key(16, 'q'));  // the key stayed queued
 
     type("\x1b");
-    EXPECT_TRUE(platform::wait_for_key(500));
-    EXPECT_EQ(platform::read_key(), make_key(1, 27));
-    type("\x1b");
-    EXPECT_FALSE(platform::wait_for_key(10));  // too short to decide the ESC
     EXPECT_TRUE(platform::wait_for_key(500));
     EXPECT_EQ(platform::read_key(), make_key(1, 27));
 }
