@@ -264,12 +264,13 @@ TEST(TestModeStart, OpensAtTheFirstQuestionNeverReached) {
         EXPECT_NE(harness::row_text(*run.session, 0).find(" VEL READING - [Test Mode] "), std::string::npos);
         if (row.question == 1) {
             // The time spent on the introduction is not the student's.
-            std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+            std::this_thread::sleep_for(std::chrono::milliseconds(3100));
         }
         harness::send_key(*run.session, Key::space);
         ASSERT_TRUE(run.on_question(row.question, 0));
         ASSERT_TRUE(harness::wait_until(*run.session, [&] { return clock_seconds(*run.session).has_value(); }));
-        EXPECT_GE(*clock_seconds(*run.session), 2099) << harness::row_text(*run.session, clock_row);
+        // A second's leeway for a slow machine; the introduction's three would show.
+        EXPECT_GE(*clock_seconds(*run.session), 2098) << harness::row_text(*run.session, clock_row);
         const Session& s = *run.session;
         EXPECT_TRUE(row_has(s, clock_row, 3, "STUDENT: " + std::string(student))) << harness::row_text(s, 1);
         EXPECT_TRUE(row_has(s, passage_row, passage_col, run.passage_line(row.passage, 2)))
@@ -637,7 +638,7 @@ TEST(TestModeScreens, HelpStatusAndFullViewGiveTheScreenBack) {
             const std::string clock = cells(*run.session, clock_row, clock_col, clock_width);
             const std::optional<int> seconds = clock_seconds(*run.session);
             ASSERT_TRUE(seconds.has_value());
-            std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+            std::this_thread::sleep_for(std::chrono::milliseconds(3100));
             harness::pump(*run.session, harness::milliseconds(50));
             EXPECT_EQ(cells(*run.session, clock_row, clock_col, clock_width), clock);
             harness::send_key(*run.session, row.close);
