@@ -511,6 +511,32 @@ decode_result next_queued_key(bool input_ended) {
     }
 }
 
+// Waits until a whole key is queued and gives its decoding (the key stays
+// queued), or until the monotonic time `until` (a result that is not a key;
+// no_limit waits as long as it takes). Nothing queued: wait for the next
+// byte. A pending prefix: wait out the rest of its time, then decide it. The end
+// of input with nothing queued ends the program as a hang-up.
+constexpr std::int64_t no_limit = -1;
+decode_result wait_for_queued_key(std::int64_t until) {
+    bool input_ended = false;
+    for (;;) {
+        const decode_result result = next_queued_key(input_ended);
+        if (result.kind == decode_kind::key) return result;
+        if (input_ended && queued_length() == 0) hang_up();
+        std::int64_t timeout_ms = -1;
+        if (until != no_limit) {
+            timeout_ms = until - monotonic_ms();
+            if (timeout_ms <= 0) return result;
+        }
+        if (queued_length() > 0) {
+            const std::int64_t prefix_ms =
+                std::clamp<std::int64_t>(escape_wait_ms - queued_age_ms(), 0, escape_wait_ms);
+            timeout_ms = timeout_ms < 0 ? prefix_ms : std::min(timeout_ms, prefix_ms);
+        }
+        if (fill_queue(static_cast<int>(timeout_ms))) input_ended = true;
+    }
+}
+
 }  // namespace
 
 decode_result decode_key(std::span<const std::uint8_t> bytes, bool wait_expired) {
@@ -524,22 +550,9 @@ decode_result decode_key(std::span<const std::uint8_t> bytes, bool wait_expired)
 
 key_code read_key() {
     present();
-    bool input_ended = false;
-    for (;;) {
-        const decode_result result = next_queued_key(input_ended);
-        if (result.kind == decode_kind::key) {
-            remove_queued(result.used);
-            return result.key;
-        }
-        if (input_ended && queued_length() == 0) hang_up();
-        // Nothing queued: wait for the next byte. A pending prefix: wait out the
-        // rest of its time, then decide it.
-        int timeout_ms = -1;
-        if (queued_length() > 0)
-            timeout_ms = static_cast<int>(
-                std::clamp<std::int64_t>(escape_wait_ms - queued_age_ms(), 0, escape_wait_ms));
-        if (fill_queue(timeout_ms)) input_ended = true;
-    }
+    const decode_result result = wait_for_queued_key(no_limit);
+    remove_queued(result.used);
+    return result.key;
 }
 
 bool key_waiting() {
@@ -552,19 +565,7 @@ bool key_waiting() {
 
 bool wait_for_key(int timeout_ms) {
     present();
-    const std::int64_t until = monotonic_ms() + std::max(timeout_ms, 0);
-    bool input_ended = false;
-    for (;;) {
-        if (next_queued_key(input_ended).kind == decode_kind::key) return true;
-        if (input_ended && queued_length() == 0) hang_up();
-        const std::int64_t left = until - monotonic_ms();
-        if (left <= 0) return false;
-        // A pending prefix is decided once its own wait is out, which may come first.
-        std::int64_t wait = left;
-        if (queued_length() > 0)
-            wait = std::min(wait, std::clamp<std::int64_t>(escape_wait_ms - queued_age_ms(), 0, escape_wait_ms));
-        if (fill_queue(static_cast<int>(wait))) input_ended = true;
-    }
+    return wait_for_queued_key(monotonic_ms() + std::max(timeout_ms, 0)).kind == decode_kind::key;
 }
 
 }  // namespace platform
