@@ -36,7 +36,6 @@ constexpr int failed_status = 99;   // a program could not be started
 constexpr int start_error_lines = 25;
 constexpr int failed_start = -1;    // what spawn_wait gives when the start failed
 
-constexpr std::uint8_t key_enter = 13, key_escape = 27, key_space = 32;
 constexpr int mark_column = 24;
 constexpr int menu_footer_row = 20;
 constexpr int frame_top = 0, frame_left = 0, frame_bottom = 24, frame_right = 78;
@@ -136,11 +135,6 @@ constexpr std::string_view skill_footer = " <ESC> EXIT :  <F1>  HELP  \n";
 // The help buffer, kept from start-up until the program ends.
 help::help_buffer* help_storage = nullptr;
 
-char lower_case(std::uint8_t character) {
-    if (character >= 'A' && character <= 'Z') return static_cast<char>(character - 'A' + 'a');
-    return static_cast<char>(character);
-}
-
 void draw_mark(int w, int row, std::string_view mark, int attribute) {
     toolkit::window_xy(w, row, mark_column);
     toolkit::window_puts(w, mark, attribute);
@@ -206,11 +200,11 @@ int menu_select(int w, int footer_row, const help::help_buffer& help, const menu
         draw_mark(w, row, " ", attribute::normal);
         const std::uint8_t character = platform::key_char(key);
         if (character != 0) {
-            const int position = toolkit::find_char(layout.letter_keys, lower_case(character));
+            const int position = toolkit::find_char(layout.letter_keys, toolkit::lower_case(character));
             if (position != 0) return position - 1;
-            if (character == key_enter) return current;
-            if (character == key_escape) return exit_status;
-            if (character == key_space) ++current;
+            if (character == toolkit::key_character::enter) return current;
+            if (character == toolkit::key_character::escape) return exit_status;
+            if (character == toolkit::key_character::space) ++current;
         } else {
             const std::uint8_t scan_code = platform::key_scan(key);
             if (scan_code == platform::scan::f1) help::show_help(help);

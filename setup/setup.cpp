@@ -36,17 +36,11 @@ constexpr int confirm_row = 21;
 constexpr std::array<int, 2> mark_columns = {23, 35};
 constexpr std::string_view choice_letters = "ny";
 
-constexpr std::uint8_t key_backspace = 8, key_enter = 13, key_escape = 27;
 constexpr std::uint8_t first_name_character = 32, last_name_character = 122;
 
 void draw_mark(int choice, std::string_view mark, int attribute) {
     toolkit::window_xy(0, confirm_row, mark_columns[static_cast<std::size_t>(choice)]);
     toolkit::window_puts(0, mark, attribute);
-}
-
-char lower_case(std::uint8_t character) {
-    if (character >= 'A' && character <= 'Z') return static_cast<char>(character - 'A' + 'a');
-    return static_cast<char>(character);
 }
 
 // Shows one of the progress words over window 0's interior.
@@ -83,9 +77,9 @@ name_result take_name(std::string& name) {
         const int column_before = field.cursor_column;
         const toolkit::key_code key = toolkit::window_getchx(1);
         const std::uint8_t character = platform::key_char(key);
-        if (character == key_enter) return name_result::entered;
-        if (character == key_escape) return name_result::escaped;
-        if (character == key_backspace) {
+        if (character == toolkit::key_character::enter) return name_result::entered;
+        if (character == toolkit::key_character::escape) return name_result::escaped;
+        if (character == toolkit::key_character::backspace) {
             if (!name.empty()) name.pop_back();
             continue;
         }
@@ -114,9 +108,9 @@ int ask_clear() {
         draw_mark(current, " ", attribute::normal);
         const std::uint8_t character = platform::key_char(key);
         if (character != 0) {
-            const int position = toolkit::find_char(choice_letters, lower_case(character));
+            const int position = toolkit::find_char(choice_letters, toolkit::lower_case(character));
             if (position != 0) return position - 1;
-            if (character == key_enter) return current;
+            if (character == toolkit::key_character::enter) return current;
             if (character == ' ') ++current;
         } else if (platform::key_scan(key) == platform::scan::left) {
             --current;

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int help_window = 4;
 constexpr int page_count = 9;
-constexpr int space = ' ';
 
 // Writes lines first..last of the buffer into window 4 from its top left.
 void write_page(const help_buffer& buffer, int first, int last) {
@@ -32,7 +31,7 @@ void write_page(const help_buffer& buffer, int page) {
 
 // Waits, through window 0, for a key whose character is Space.
 void wait_for_space() {
-    while (platform::key_char(toolkit::window_getche(0)) != space) {
+    while (platform::key_char(toolkit::window_getche(0)) != toolkit::key_character::space) {
     }
 }
 
@@ -74,7 +73,7 @@ void show_score_help(const help_buffer& buffer) {
     write_page(buffer, 0);
     for (;;) {
         const toolkit::key_code key = toolkit::window_getche(0);
-        if (platform::key_char(key) == space) break;
+        if (platform::key_char(key) == toolkit::key_character::space) break;
         if (platform::key_scan(key) == platform::scan::f9) {
             write_page(buffer, 1);
             wait_for_space();

@@ -33,7 +33,6 @@ constexpr int clock_row = 0, clock_column = 55;
 constexpr std::string_view clock_label = "TIME LEFT:";
 constexpr std::string_view clock_blanks = "                ";  // the 16 cells it takes
 constexpr int status_window = 6;
-constexpr std::uint8_t key_escape = 27, key_space = 32;
 
 struct message_row {
     std::string_view text;     // at interior (1, 0)
@@ -130,8 +129,8 @@ void show_status(int message, std::string_view clock) {
     toolkit::window_puts(status_window, row.closing, attribute::normal);
     for (;;) {
         const std::uint8_t character = platform::key_char(toolkit::window_getche(0));
-        if (character == key_space) break;
-        if (character == key_escape && message == message_last_question) leave_test();
+        if (character == toolkit::key_character::space) break;
+        if (character == toolkit::key_character::escape && message == message_last_question) leave_test();
     }
     toolkit::hide_window(status_window, 0);
 }

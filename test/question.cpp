@@ -38,7 +38,6 @@ constexpr std::array<letter_set_row, 2> letter_sets = {{
 
 constexpr int question_window = 1;
 constexpr int letter_row_line = 21;  // window 0's interior row above the boxes
-constexpr std::uint8_t key_enter = 13, key_escape = 27, key_space = 32;
 // A wake a little past the second, so the new second has surely begun.
 constexpr int tick_margin_ms = 5;
 
@@ -62,11 +61,6 @@ int recorded_box(int number) {
 void put_mark(int box, std::string_view text, int attribute, int box_row) {
     toolkit::window_xy(0, box_row, box_columns[static_cast<std::size_t>(box)]);
     toolkit::window_puts(0, text, attribute);
-}
-
-char lower_case(std::uint8_t character) {
-    if (character >= 'A' && character <= 'Z') return static_cast<char>(character - 'A' + 'a');
-    return static_cast<char>(character);
 }
 
 }  // namespace
@@ -132,11 +126,12 @@ int take_answer(const course::item_buffer&, int letter_row, int, const help::hel
         put_mark(current, " ", attribute::normal, box_row);
         const std::uint8_t character = platform::key_char(key);
         if (character != 0) {
-            const int position = letter_keys_on == 1 ? toolkit::find_char(letter_keys, lower_case(character)) : 0;
+            const int position =
+                letter_keys_on == 1 ? toolkit::find_char(letter_keys, toolkit::lower_case(character)) : 0;
             if (position != 0) return position - 1;
-            if (character == key_enter) return current;
-            if (character == key_escape) return leave_question;
-            if (character == key_space) ++current;
+            if (character == toolkit::key_character::enter) return current;
+            if (character == toolkit::key_character::escape) return leave_question;
+            if (character == toolkit::key_character::space) ++current;
         } else {
             switch (platform::key_scan(key)) {
                 case scan::f1: help::show_help_page(help, 1); break;

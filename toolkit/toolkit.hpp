@@ -27,6 +27,18 @@ constexpr std::uint8_t fill = 0, red = 4, normal = 7, cyan = 3, light_green = 10
                        light_magenta = 13, yellow = 14, inverse = 112;
 }
 
+// Character codes of the keys the programs tell apart by character.
+namespace key_character {
+constexpr std::uint8_t backspace = 8, enter = 13, escape = 27, space = 32;
+}
+
+// A letter in lower case, any other character as it is: letter keys count in
+// either case.
+constexpr char lower_case(std::uint8_t character) {
+    if (character >= 'A' && character <= 'Z') return static_cast<char>(character - 'A' + 'a');
+    return static_cast<char>(character);
+}
+
 // Error codes, indexes into the error table.
 enum error_code : int {
     error_record_zero = 0,

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
 
     for (;;) {
         const toolkit::key_code key = toolkit::window_getche(0);
-        if (platform::key_char(key) == 27) return 0;
+        if (platform::key_char(key) == toolkit::key_character::escape) return 0;
         switch (platform::key_scan(key)) {
             case platform::scan::up:
                 passage::scroll_passage_up(passage_text);
