@@ -22,7 +22,6 @@ std::int64_t deadline = 0;
 std::int64_t last_tick = 0;
 std::int16_t clock_shown = 1;
 std::int16_t time_expired = 0;
-bool clock_started = false;
 
 namespace {
 
@@ -77,7 +76,6 @@ std::string clock_text(int seconds) {
 void start_clock() {
     last_tick = platform::time_of_day_seconds();
     deadline = last_tick + record::seconds_left;
-    clock_started = true;
 }
 
 void add_load_time(int seconds) { deadline += seconds; }
@@ -152,7 +150,7 @@ std::int16_t test_status() {
 }
 
 void save_progress() {
-    if (clock_started && time_expired == 0)
+    if (time_expired == 0)
         record::seconds_left = as_seconds(std::max<std::int64_t>(deadline - platform::time_of_day_seconds(), 0));
     record::write_scores(test_status);
 }

@@ -19,8 +19,6 @@ extern std::int64_t deadline;
 extern std::int64_t last_tick;
 extern std::int16_t clock_shown;
 extern std::int16_t time_expired;
-// Set by the first start_clock: from then on the seconds left follow the clock.
-extern bool clock_started;
 
 // Status window messages.
 enum status_message : int {
@@ -62,7 +60,8 @@ answer_counts count_answers();
 std::int16_t test_status();
 
 // Writes the record as leaving now would: the seconds left by the clock, the
-// status by the rule. Called after every answer and when the terminal goes away.
+// status by the rule. Called after every answer and when the terminal goes away,
+// both only once the clock has started.
 void save_progress();
 
 // Writes the record and ends the program (ESC).
