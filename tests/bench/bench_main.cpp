@@ -17,6 +17,7 @@
 //    next question on the screen.
 //
 // Usage: vel_bench [runs]   (default 50)
+#include "tests/harness/grid.hpp"
 #include "tests/harness/harness.hpp"
 
 #include <unistd.h>
@@ -210,7 +211,7 @@ std::size_t bytes_for_key(harness::Session& session, harness::Key key, std::stri
 void report_menu()
 {
     harness::TempDir course, programs;
-    harness::write_file(course.file("sr_vel.dat"), std::string("Ann\n2100\n2100\n0\n99\n") + std::string(40, '0'));
+    harness::write_file(course.file("sr_vel.dat"), harness::record_text("Ann"));
     harness::write_file(course.file("menu1.hlp"), "  2  0  0  0  0  0  0  0  0  3\nHelp\nMore\n");
     install(programs.path, "rmenu", "rmenu");
     install(programs.path, "vel_standin", "rtest");
@@ -297,9 +298,8 @@ bool next_tick(harness::Session& session)
 void report_test()
 {
     harness::TempDir dir;
-    for (const auto& entry : std::filesystem::directory_iterator(VEL_COURSE_DIR))
-        std::filesystem::copy_file(entry.path(), dir.file(entry.path().filename().string()));
-    harness::write_file(dir.file("sr_vel.dat"), std::string("Ann\n2100\n2100\n0\n99\n") + std::string(40, '0'));
+    harness::copy_files(VEL_COURSE_DIR, dir.path);
+    harness::write_file(dir.file("sr_vel.dat"), harness::record_text("Ann"));
     harness::Options options;
     options.cwd = dir.path;
     auto session = harness::start(bin_dir + "/rtest", options);

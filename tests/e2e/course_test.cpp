@@ -14,38 +14,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using harness::Key;
+using harness::shown_text;
 
 const std::string bin_dir = VEL_BIN_DIR;
 const fs::path course_dir = VEL_COURSE_DIR;
 
-// The visible text of a course line: markup characters are never shown, and in
-// the skill builders "~1" is the degree sign.
-std::string shown(std::string_view line, bool skill = false) {
-    std::string text;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (skill && c == '~' && i + 1 < line.size() && line[i + 1] == '1') {
-            text += "°";
-            ++i;
-        } else if (c != '{' && c != '@' && c != '}' && c != '\n') {
-            text += c;
-        }
-    }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
 std::vector<std::string> lines_of(const fs::path& path) {
-    std::vector<std::string> lines;
-    std::string text = harness::read_file(path.string()).value_or("");
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
+    return harness::split_lines(harness::read_file(path.string()).value_or(""));
 }
 
 // A row's text from col for width cells, trailing blanks trimmed.
@@ -59,8 +34,7 @@ std::string row_at(const harness::Session& s, int row, int col, int width) {
 struct run_directory {
     harness::TempDir dir;
     run_directory() {
-        for (const auto& entry : fs::directory_iterator(course_dir))
-            fs::copy_file(entry.path(), fs::path(dir.path) / entry.path().filename());
+        harness::copy_files(course_dir, dir.path);
         harness::write_file(dir.file("sr_vel.dat"), harness::record_text("Ada Lane"));
     }
     harness::Options options(std::vector<std::string> args = {}) const {
@@ -81,9 +55,10 @@ TEST(SampleCourse, MenuHelpShowsWhole) {
     harness::send_key(*session, Key::f1);
     const std::vector<std::string> help = lines_of(course_dir / "menu1.hlp");
     ASSERT_GE(help.size(), 2u);
-    ASSERT_TRUE(harness::wait_for_text(*session, 4, shown(help[1]))) << harness::screen_text(*session);
+    ASSERT_TRUE(harness::wait_for_text(*session, 4, shown_text(help[1]))) << harness::screen_text(*session);
     for (std::size_t line = 1; line < help.size(); ++line)
-        EXPECT_EQ(row_at(*session, 3 + static_cast<int>(line), 8, 65), shown(help[line])) << "help line " << line + 1;
+        EXPECT_EQ(row_at(*session, 3 + static_cast<int>(line), 8, 65), shown_text(help[line]))
+            << "help line " << line + 1;
     harness::send_key(*session, Key::space);
     harness::send_key(*session, Key::escape);
     EXPECT_EQ(harness::wait_exit(*session), 157);
@@ -103,11 +78,13 @@ TEST(SampleCourse, PassagesShowWhole) {
         auto session = harness::start(bin_dir + "/vel_passage_view", run.options({name}));
         ASSERT_TRUE(harness::wait_for_text(*session, 23, "Full <Home>")) << harness::screen_text(*session);
         for (int row = 0; row < 6; ++row)
-            EXPECT_EQ(row_at(*session, 3 + row, 4, 71), shown(lines[static_cast<std::size_t>(row + 1)], skill));
+            EXPECT_EQ(row_at(*session, 3 + row, 4, 71),
+                      shown_text(lines[static_cast<std::size_t>(row + 1)], skill));
         harness::send_key(*session, Key::home);
         ASSERT_TRUE(harness::wait_for_text(*session, 23, "<Pg Up>"));
         for (int row = 0; row < 19; ++row)
-            EXPECT_EQ(row_at(*session, 4 + row, 5, 72), shown(lines[static_cast<std::size_t>(row)], skill));
+            EXPECT_EQ(row_at(*session, 4 + row, 5, 72),
+                      shown_text(lines[static_cast<std::size_t>(row)], skill));
         harness::send_key(*session, Key::end);
         harness::send_key(*session, Key::escape);
         EXPECT_EQ(harness::wait_exit(*session), 0);

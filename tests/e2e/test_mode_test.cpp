@@ -29,6 +29,7 @@ namespace {
 
 using harness::Key;
 using harness::Session;
+using harness::shown_text;
 namespace fs = std::filesystem;
 
 const std::string rtest_program = VEL_BIN_DIR "/rtest";
@@ -85,27 +86,6 @@ Record parse_record(const std::optional<std::string>& text) {
     return record;
 }
 
-// Text as the windows show it: the markup characters take effect and are not shown.
-std::string shown(std::string_view line) {
-    std::string text;
-    for (char ch : line)
-        if (ch != '{' && ch != '@' && ch != '}' && ch != '\n' && ch != '\r') text += ch;
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return lines;
-}
-
 int number_at(std::string_view line, std::size_t offset) {
     if (offset >= line.size()) return 0;
     return std::atoi(std::string(line.substr(offset, 3)).c_str());
@@ -157,8 +137,7 @@ struct TestRun {
     std::unique_ptr<Session> session;
 
     explicit TestRun(const std::string& record) {
-        for (const auto& entry : fs::directory_iterator(course_dir))
-            fs::copy_file(entry.path(), dir.file(entry.path().filename().string()));
+        harness::copy_files(course_dir, dir.path);
         harness::write_file(dir.file("sr_vel.dat"), record);
     }
 
@@ -167,19 +146,19 @@ struct TestRun {
 
     // The first text line of help page `page`, as the help window shows it.
     std::string help_first_line(int page) const {
-        const std::vector<std::string> lines = lines_of(file("vel_r.hlp"));
+        const std::vector<std::string> lines = harness::split_lines(file("vel_r.hlp"));
         const int first = number_at(lines.at(0), 3 * static_cast<std::size_t>(page));
-        return shown(lines.at(static_cast<std::size_t>(first - 1)));
+        return shown_text(lines.at(static_cast<std::size_t>(first - 1)));
     }
     // The first text line of the question at `position` of item file `item`.
     std::string question_first_line(std::string_view item, int position) const {
-        const std::vector<std::string> lines = lines_of(file(item));
+        const std::vector<std::string> lines = harness::split_lines(file(item));
         std::size_t start = 3;
         for (int j = 1; j <= position; ++j) start += static_cast<std::size_t>(number_at(lines.at(0), 3 * j));
-        return shown(lines.at(start));  // the line after the header (line numbers count from 1)
+        return shown_text(lines.at(start));  // the line after the header (line numbers count from 1)
     }
     std::string passage_line(std::string_view passage, int line) const {
-        return shown(lines_of(file(passage)).at(static_cast<std::size_t>(line - 1)));
+        return shown_text(harness::split_lines(file(passage)).at(static_cast<std::size_t>(line - 1)));
     }
 
     bool fail(std::string_view what) const {

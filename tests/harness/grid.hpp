@@ -40,6 +40,24 @@ inline Grid framed_screen(std::string_view title) {
     return grid;
 }
 
+// The text a course line shows: the markup characters take effect and are never
+// shown, a line end is no cell, blanks at the end are dropped, and with the
+// skill builders' escape on, "~1" is the degree sign.
+inline std::string shown_text(std::string_view line, bool tilde_escape = false) {
+    std::string text;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (tilde_escape && c == '~' && i + 1 < line.size() && line[i + 1] == '1') {
+            text += "°";
+            ++i;
+        } else if (c != '{' && c != '@' && c != '}' && c != '\n' && c != '\r') {
+            text += c;
+        }
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
 // A student record file: the name, a full clock, the status, the spare number
 // and forty answer codes (all unanswered unless given).
 inline std::string record_text(std::string_view name, std::string_view status = "0",

@@ -602,4 +602,24 @@ void write_file(const std::string& path, std::string_view content)
         throw std::runtime_error("harness: cannot write " + path);
 }
 
+std::vector<std::string> split_lines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        lines.emplace_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+void copy_files(const std::string& from, const std::string& to)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(from))
+        std::filesystem::copy_file(entry.path(), std::filesystem::path(to) / entry.path().filename());
+}
+
 }  // namespace harness

@@ -192,4 +192,11 @@ struct TempDir {
 std::optional<std::string> read_file(const std::string& path);
 void write_file(const std::string& path, std::string_view content);
 
+// The lines of a text without their line ends; a last line without one counts.
+std::vector<std::string> split_lines(std::string_view text);
+
+// Copies every file of directory from into directory to, as a course's files
+// are put into a run directory.
+void copy_files(const std::string& from, const std::string& to);
+
 }  // namespace harness
