@@ -149,11 +149,6 @@ void draw_frame(std::string_view title) {
     toolkit::clear_window(0);
 }
 
-void put_at(int row, int column, std::string_view text, int attribute) {
-    toolkit::window_xy(0, row, column);
-    toolkit::window_puts(0, text, attribute);
-}
-
 // The set the status allows; an unknown status keeps the previous pass's set.
 const option_set& options_for(std::int16_t status, const option_set* previous) {
     for (const status_options& entry : enabled_options)
@@ -168,20 +163,20 @@ std::string_view status_text(std::int16_t status) {
 
 void draw_main_menu(const option_set& options) {
     draw_frame(main_title);
-    put_at(1, 0, "STATUS:  ", attribute::normal);
-    put_at(1, 9, status_text(record::mode_status), attribute::cyan);
-    put_at(3, 0, "STUDENT: ", attribute::normal);
-    put_at(3, 9, record::name_text(), attribute::cyan);
+    toolkit::window_puts_at(0, 1, 0, "STATUS:  ", attribute::normal);
+    toolkit::window_puts_at(0, 1, 9, status_text(record::mode_status), attribute::cyan);
+    toolkit::window_puts_at(0, 3, 0, "STUDENT: ", attribute::normal);
+    toolkit::window_puts_at(0, 3, 9, record::name_text(), attribute::cyan);
     for (std::size_t i = 0; i < menu_items.size(); ++i)
-        put_at(first_item_row + 2 * static_cast<int>(i), item_column, menu_items[i].text, attribute::normal);
+        toolkit::window_puts_at(0, first_item_row + 2 * static_cast<int>(i), item_column, menu_items[i].text, attribute::normal);
     for (int i = 0; i < options.count; ++i)
-        put_at(options.rows[static_cast<std::size_t>(i)], bracket_column, "[ ]", attribute::normal);
+        toolkit::window_puts_at(0, options.rows[static_cast<std::size_t>(i)], bracket_column, "[ ]", attribute::normal);
 }
 
 void draw_skill_menu() {
     draw_frame(skill_title);
     for (std::size_t i = 0; i < topics.size(); ++i)
-        put_at(first_topic_row + 2 * static_cast<int>(i), item_column, topics[i].item, attribute::normal);
+        toolkit::window_puts_at(0, first_topic_row + 2 * static_cast<int>(i), item_column, topics[i].item, attribute::normal);
 }
 
 }  // namespace

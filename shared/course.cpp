@@ -61,6 +61,17 @@ int read_file(item_buffer& buffer, std::string_view name) {
     return static_cast<int>(std::min<std::int64_t>(finished - started, 32767));
 }
 
+std::int16_t question_start_at(int position) {
+    if (position < 0 || position >= questions_per_file) return 0;
+    return question_start[static_cast<std::size_t>(position)];
+}
+
+int last_question_position() {
+    int position = 0;
+    while (position + 1 < questions_per_file && question_start_at(position + 1) != 0) ++position;
+    return position;
+}
+
 std::string_view item_line(const item_buffer& buffer, int line) {
     return course_lines::line_at(buffer, line);
 }

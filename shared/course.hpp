@@ -38,6 +38,12 @@ std::string_view file_name(std::span<const std::string_view> table, int index);
 // Question start table of the loaded file: entry k is the line where question k + 1
 // begins, 0 when the file has no such question.
 extern std::array<std::int16_t, questions_per_file> question_start;
+// The header line of the question at `position` (0..9) of the loaded file; 0 for
+// none, or for a position outside the table.
+std::int16_t question_start_at(int position);
+// The position of the loaded file's last question: the one before the first 0
+// in its question start table.
+int last_question_position();
 // Copies of lines 1 and 2 of the loaded file, as read.
 extern std::array<char, item_slot_bytes> question_table_line;
 extern std::array<char, item_slot_bytes> second_line;

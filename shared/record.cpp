@@ -166,6 +166,11 @@ std::string record_text(std::int16_t status) {
 
 }  // namespace
 
+std::int16_t answer_of(int number) {
+    if (number < 1 || number > question_count) return answer_none;
+    return answer_codes[static_cast<std::size_t>(number - 1)];
+}
+
 std::string_view name_text() {
     std::size_t length = 0;
     while (length < student_name.size() && student_name[length] != '\0') ++length;

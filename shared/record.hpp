@@ -28,6 +28,10 @@ extern std::int16_t mode_status;
 extern std::int16_t spare_number;
 extern std::array<std::int16_t, question_count> answer_codes;
 
+// The answer code of question `number` (1..40); answer_none for a number
+// outside the test, which has no code.
+std::int16_t answer_of(int number);
+
 // The name as stored, newline included.
 std::string_view name_text();
 // Stores a name line (newline included), cut to fit the buffer.

@@ -13,6 +13,7 @@
 
 #include "platform/clock.hpp"
 #include "platform/keyboard.hpp"
+#include "shared/letters.hpp"
 #include "shared/record.hpp"
 #include "test/clock.hpp"
 #include "toolkit/toolkit.hpp"
@@ -27,15 +28,6 @@ namespace {
 namespace attribute = toolkit::attribute;
 namespace scan = platform::scan;
 
-struct letter_set_row {
-    std::string_view letter_row;
-    std::string_view letter_keys;
-};
-constexpr std::array<letter_set_row, 2> letter_sets = {{
-    {" SKIP   A     B     C     D", "sabcd"},
-    {" SKIP   F     G     H     J", "sfghj"},
-}};
-
 constexpr int question_window = 1;
 constexpr int letter_row_line = 21;  // window 0's interior row above the boxes
 // A wake a little past the second, so the new second has surely begun.
@@ -44,7 +36,7 @@ constexpr int tick_margin_ms = 5;
 // The question being answered, 1..40 in a sound file.
 int question_number = 0;
 
-// The answer code of question `number`, 0 where it has none.
+// Where question `number`'s answer code is kept; nowhere for a number outside the test.
 std::int16_t* answer_code(int number) {
     if (number < 1 || number > record::question_count) return nullptr;
     return &record::answer_codes[static_cast<std::size_t>(number - 1)];
@@ -53,9 +45,8 @@ std::int16_t* answer_code(int number) {
 // The box of the recorded answer: SKIP for none or a skip, or for a code that
 // names no box.
 int recorded_box(int number) {
-    const std::int16_t* code = answer_code(number);
-    if (code == nullptr || *code < 1 || *code > 4) return 0;
-    return *code;
+    const int code = record::answer_of(number);
+    return code >= 1 && code <= 4 ? code : 0;
 }
 
 void put_mark(int box, std::string_view text, int attribute, int box_row) {
@@ -96,13 +87,13 @@ int test_question(const course::item_buffer& items, int question_line, const hel
     for (int line = question_line + 1; line <= last_line; ++line)
         toolkit::window_puts(question_window, course::item_line(items, line), attribute::cyan);
 
-    const int letter_set = course::header_field(header, course::field::letter_set) == 1 ? 1 : 0;
-    const letter_set_row& set = letter_sets[static_cast<std::size_t>(letter_set)];
+    const letters::letter_set_row& set =
+        letters::set_row(letters::letter_set(course::header_field(header, course::field::letter_set)));
     toolkit::window_xy(0, letter_row_line, 0);
-    toolkit::window_puts(0, set.letter_row, attribute::normal);
+    toolkit::window_puts(0, set.test_letter_row, attribute::normal);
 
     int answer = take_answer(items, letter_row_line, question_line, help, 1, passage_text, passage_number,
-                             set.letter_keys);
+                             set.test_keys);
     if (answer == 0) answer = record::answer_skipped;
     if (answer > 0) {
         if (std::int16_t* code = answer_code(question_number)) *code = static_cast<std::int16_t>(answer);

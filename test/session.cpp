@@ -51,19 +51,6 @@ void load_items(int file) {
     add_load_time(course::read_file(items, course::file_name(course::test_item_files, file)));
 }
 
-// The header line of the question at `position` of the loaded file, 0 for none.
-std::int16_t start_of(int position) {
-    if (position < 0 || position >= course::questions_per_file) return 0;
-    return course::question_start[static_cast<std::size_t>(position)];
-}
-
-// The place of the loaded file's last question.
-std::int16_t last_position() {
-    std::int16_t position = 0;
-    while (position + 1 < course::questions_per_file && start_of(position + 1) != 0) ++position;
-    return position;
-}
-
 void draw_frame() {
     toolkit::clear_screen();
     toolkit::set_cursor(0, 0);
@@ -83,13 +70,13 @@ void draw_frame() {
 // The next question after an answer; false past the last one.
 bool move_forward() {
     ++current_position;
-    if (start_of(current_position) == 0) {
+    if (course::question_start_at(current_position) == 0) {
         if (current_file >= item_file_count) return false;
         ++current_file;
         load_items(current_file);
         current_position = 0;
     }
-    question_line = start_of(current_position);
+    question_line = course::question_start_at(current_position);
     return true;
 }
 
@@ -97,20 +84,20 @@ bool move_forward() {
 void move_back() {
     --current_position;
     if (current_position >= 0) {
-        question_line = start_of(current_position);
+        question_line = course::question_start_at(current_position);
         return;
     }
     --current_file;
     if (current_file <= 0) {
         current_file = 1;
         current_position = 0;
-        question_line = start_of(0);
+        question_line = course::question_start_at(0);
         show_status(message_first_question);
         return;
     }
     load_items(current_file);
-    current_position = last_position();
-    question_line = start_of(current_position);
+    current_position = static_cast<std::int16_t>(course::last_question_position());
+    question_line = course::question_start_at(current_position);
 }
 
 // After the last question: Space reviews from question 1, ESC leaves.
@@ -119,7 +106,7 @@ void review_step() {
     current_file = 1;
     load_items(current_file);
     current_position = 0;
-    question_line = start_of(0);
+    question_line = course::question_start_at(0);
 }
 
 [[noreturn]] void end_complete() {
@@ -136,7 +123,7 @@ bool find_resume_point() {
     current_file = static_cast<std::int16_t>(question / course::questions_per_file + 1);
     load_items(current_file);
     current_position = static_cast<std::int16_t>(question % course::questions_per_file);
-    question_line = start_of(current_position);
+    question_line = course::question_start_at(current_position);
     if (question_line != 0) return true;
     // A short file ends before that place: the next question the course has.
     --current_position;

@@ -234,6 +234,11 @@ void window_puts(int w, std::string_view text, int attribute) {
     for (const char character : text) window_putchar(w, static_cast<std::uint8_t>(character), attribute);
 }
 
+void window_puts_at(int w, int row, int column, std::string_view text, int attribute) {
+    window_xy(w, row, column);
+    window_puts(w, text, attribute);
+}
+
 int window_putchar(int w, std::uint8_t character, int attribute) {
     constexpr std::string_view tag = "WINDOW_PUTCHAR";
     require_shown(w, tag);

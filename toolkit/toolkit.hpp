@@ -96,6 +96,8 @@ void hide_window(int w, int release);
 void clear_window(int w);
 int window_xy(int w, int row, int column);
 void window_puts(int w, std::string_view text, int attribute);
+// window_xy, then window_puts: text at an interior row and column.
+void window_puts_at(int w, int row, int column, std::string_view text, int attribute);
 int window_putchar(int w, std::uint8_t character, int attribute);
 key_code window_getche(int w);
 key_code window_getchx(int w);
