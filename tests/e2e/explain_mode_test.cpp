@@ -655,19 +655,30 @@ TEST(ExplainModeWalk, ShortItemFiles) {
     ASSERT_TRUE(run.on_question(37));
 }
 
-// From the menu: a student whose test is complete chooses B, reviews question
-// 1 of the sample course, and ESC twice brings the menu back.
-TEST(ExplainModeHandover, FromTheMenuAndBack) {
+// From the menu: a student answers the last question of the test, chooses B,
+// sees the answer just given beside the best one, and ESC twice brings the
+// menu back.
+TEST(ExplainModeHandover, FromTheTestThroughTheMenuAndBack) {
     harness::TempDir dir;
     harness::copy_files(VEL_COURSE_DIR, dir.path);
-    harness::write_file(dir.file("sr_vel.dat"), harness::record_text(student, "4", std::string(40, '1')));
+    harness::write_file(dir.file("sr_vel.dat"), harness::record_text(student, "1", "3" + std::string(38, '1')));
     harness::Options options;
     options.cwd = dir.path;
     auto session = harness::start(VEL_BIN_DIR "/rmenu", options);
-    const auto menu_shown = [&] {
-        return harness::screen_text(*session).find("Test Mode completed") != std::string::npos &&
-               harness::screen_text(*session).find("[Explanation Mode]") == std::string::npos;
+    const auto shows = [&](std::string_view text) {
+        return harness::screen_text(*session).find(text) != std::string::npos;
     };
+    ASSERT_TRUE(harness::wait_until(*session, [&] { return shows("Test Mode in progress"); }))
+        << harness::screen_text(*session);
+    harness::send(*session, "a");
+    ASSERT_TRUE(harness::wait_for_text(*session, 0, "[Test Mode]")) << harness::screen_text(*session);
+    harness::send_key(*session, Key::space);
+    ASSERT_TRUE(harness::wait_until(*session, [&] { return shown_question(*session) == 40; }))
+        << harness::screen_text(*session);
+    harness::send(*session, "f");  // question 40 is lettered F to J: code 1
+    ASSERT_TRUE(harness::wait_until(*session, [&] { return shows("-LAST QUESTION-"); }));
+    harness::send_key(*session, Key::escape);
+    const auto menu_shown = [&] { return shows("Test Mode completed") && !shows("[Explanation Mode]"); };
     ASSERT_TRUE(harness::wait_until(*session, menu_shown)) << harness::screen_text(*session);
     harness::send(*session, "b");
     ASSERT_TRUE(harness::wait_for_text(*session, 0, "[Explanation Mode]")) << harness::screen_text(*session);
@@ -678,6 +689,10 @@ TEST(ExplainModeHandover, FromTheMenuAndBack) {
     harness::send_key(*session, Key::f1);
     ASSERT_TRUE(harness::wait_until(*session, [&] { return shown_question(*session) == 1; }))
         << harness::screen_text(*session);
+    // Question 1 was answered C; the sample course's key is D.
+    EXPECT_TRUE(row_has(*session, box_row, mine_col, " C ")) << harness::row_text(*session, box_row);
+    EXPECT_TRUE(row_has(*session, box_row, best_col, " D ")) << harness::row_text(*session, box_row);
+    EXPECT_EQ(harness::cell(*session, box_row, mine_col + 1).fg, light_red);
     harness::send_key(*session, Key::escape);
     ASSERT_TRUE(harness::wait_until(*session, [&] { return row_has(*session, 12, option_col, examine_all); }));
     harness::send_key(*session, Key::escape);
