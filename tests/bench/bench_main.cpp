@@ -15,6 +15,9 @@
 //    question with the clock shown, bytes per clock tick, bytes per move of the
 //    answer mark, and the time from an answer (which saves the record) to the
 //    next question on the screen.
+// 6. The explanation review on the sample course: the time from Space to the
+//    next question shown in INCORRECT mode when the 30 questions after it do
+//    not match (three item files read on the way), and the bytes sent for it.
 //
 // Usage: vel_bench [runs]   (default 50)
 #include "tests/harness/grid.hpp"
@@ -362,6 +365,61 @@ void report_test()
     }
 }
 
+// The explanation review -----------------------------------------------------
+
+void report_explain()
+{
+    harness::TempDir dir;
+    harness::copy_files(VEL_COURSE_DIR, dir.path);
+    // The answer key: the 40 digits after the key file's first line.
+    const std::string key_file = harness::read_file(dir.file("ar_vel.dat")).value_or("");
+    const std::size_t keys_at = key_file.find('\n') + 1;
+    if (keys_at == 0 || key_file.size() < keys_at + 40) {
+        std::printf("explain: the sample course has no answer key\n");
+        return;
+    }
+    // Questions 1 and 32 answered wrong, the 30 between right.
+    std::string codes = key_file.substr(keys_at, 40);
+    for (const std::size_t wrong : {0, 31})
+        codes[wrong] = codes[wrong] == '1' ? '2' : '1';
+    harness::write_file(dir.file("sr_vel.dat"), harness::record_text("Ann", "4", codes));
+    harness::Options options;
+    options.cwd = dir.path;
+    auto session = harness::start(bin_dir + "/rexplain", options);
+    harness::wait_for_text(*session, 0, "[Explanation Mode]");
+    harness::send_key(*session, harness::Key::space);
+
+    std::vector<double> times;
+    std::size_t bytes = 0;
+    for (int run = 0; run < 10; ++run) {
+        if (!harness::wait_for_text(*session, 12, "<F1> to Examine ALL"))
+            break;
+        harness::send_key(*session, harness::Key::f5);
+        if (!harness::wait_for_text(*session, 12, "Start from beginning"))
+            break;
+        harness::send_key(*session, harness::Key::f1);
+        if (!harness::wait_for_text(*session, question_row, "QUESTION:   1 "))
+            break;
+        harness::quiet(*session, milliseconds(50));
+        const std::size_t before = harness::mark(*session);
+        auto begin = Clock::now();
+        harness::send_key(*session, harness::Key::space);
+        if (!harness::wait_for_text(*session, question_row, "QUESTION:  32 "))
+            break;
+        times.push_back(elapsed_ms(begin));
+        harness::quiet(*session, milliseconds(50));
+        bytes = harness::written_since(*session, before).size();
+        harness::send_key(*session, harness::Key::escape);
+    }
+    if (times.empty()) {
+        std::printf("explain: rexplain never showed question 32\n%s\n", harness::screen_text(*session).c_str());
+        return;
+    }
+    std::printf("review: Space past 30 questions that do not match to the next one shown: %.2f ms, median of %zu "
+                "(target: under 16 ms); %zu bytes\n",
+                median(times), times.size(), bytes);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -379,5 +437,6 @@ int main(int argc, char** argv)
     report_menu();
     report_passage();
     report_test();
+    report_explain();
     return 0;
 }
