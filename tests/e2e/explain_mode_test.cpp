@@ -39,7 +39,7 @@ constexpr int name_row = 1, name_col = 12, topic_col = 58;
 constexpr int passage_row = 3, passage_col = 4;
 constexpr int question_row = 10, number_col = 13;
 constexpr int text_row = 11, text_col = 3;
-constexpr int box_frame_row = 20, box_row = 21, box_left = 24, box_right = 53;
+constexpr int box_frame_row = 20, box_row = 21, box_left = 24;
 constexpr int mine_col = 30, skipped_col = 28, bar_col = 37, best_col = 42;
 constexpr int option_frame_row = 10, option_left = 18, option_col = 19;
 constexpr int no_matches_row = 22;
