@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/harness/fields.hpp"
 #include "tests/harness/grid.hpp"
 #include "tests/harness/harness.hpp"
 
@@ -72,15 +73,7 @@ char letter(const Question& question, int position) {
     return (question.letter_set == 1 ? letters_fj : letters_ad)[static_cast<std::size_t>(position - 1)];
 }
 
-std::string fields(std::initializer_list<int> values) {
-    std::string text;
-    for (const int value : values) {
-        char field[8];
-        std::snprintf(field, sizeof field, "%3d", value);
-        text += field;
-    }
-    return text;
-}
+using harness::fields;
 
 // The fixture: four item files of ten questions each (fewer where per_file says
 // so), four passages of 20 lines and the review's help file. Passage p's topic

@@ -24,6 +24,7 @@
 #include "shared/help.hpp"
 #include "shared/lines.hpp"
 #include "shared/passage.hpp"
+#include "tests/harness/fields.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace {
@@ -70,15 +71,7 @@ protected:
 };
 
 // An item file's line 1 with the given fields after the unused first one.
-std::string table_line(std::initializer_list<int> fields) {
-    std::string line = "  1";
-    for (const int field : fields) {
-        char text[8];
-        std::snprintf(text, sizeof text, "%3d", field);
-        line += text;
-    }
-    return line + "\n";
-}
+std::string table_line(std::initializer_list<int> values) { return "  1" + harness::fields(values) + "\n"; }
 
 TEST_F(CourseFiles, QuestionStartTableFromLineOne) {
     struct table_case {

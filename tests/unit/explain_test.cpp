@@ -17,19 +17,12 @@
 #include "explain/session.hpp"
 #include "platform/video.hpp"
 #include "shared/record.hpp"
+#include "tests/harness/fields.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace {
 
-std::string fields(std::initializer_list<int> values) {
-    std::string text;
-    for (const int value : values) {
-        char field[8];
-        std::snprintf(field, sizeof field, "%3d", value);
-        text += field;
-    }
-    return text;
-}
+using harness::fields;
 
 // A question's header: text lines, the four explanation lengths, the number,
 // the key, the choice rows, the passage, the letter set and the topic.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/harness/fields.hpp"
 #include "tools/check.hpp"
 
 namespace {
@@ -49,15 +50,7 @@ struct course {
     files other;  // passages, help files and the answer key, as text
 };
 
-std::string fields(std::initializer_list<int> values) {
-    std::string text;
-    for (int v : values) {
-        char field[8];
-        std::snprintf(field, sizeof field, "%3d", v);
-        text += field;
-    }
-    return text;
-}
+using harness::fields;
 
 constexpr int text_lines = 6;  // the stem, a blank row, the four choices
 
