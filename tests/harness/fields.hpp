@@ -12,7 +12,7 @@ namespace harness {
 inline std::string fields(std::initializer_list<int> values) {
     std::string text;
     for (const int value : values) {
-        char field[8];
+        char field[16];  // room for any int
         std::snprintf(field, sizeof field, "%3d", value);
         text += field;
     }
