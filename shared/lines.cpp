@@ -23,16 +23,6 @@ bool openable_name(std::string_view name) {
     return name.find_first_not_of(' ') != std::string_view::npos;
 }
 
-// The next byte with CR LF read as LF, or EOF.
-int next_byte(std::FILE* file) {
-    const int byte = std::getc(file);
-    if (byte != '\r') return byte;
-    const int after = std::getc(file);
-    if (after == '\n') return '\n';
-    if (after != EOF) std::ungetc(after, file);
-    return byte;
-}
-
 // Reads one line into slot (slot_bytes wide), as a line reader with that limit
 // does. Returns the bytes stored; 0 at the end of the file or on a read error.
 std::size_t read_line(std::FILE* file, char* slot, std::size_t slot_bytes) {
@@ -40,7 +30,7 @@ std::size_t read_line(std::FILE* file, char* slot, std::size_t slot_bytes) {
     std::size_t count = 0;
     bool line_end = false;
     while (count < limit) {
-        const int byte = next_byte(file);
+        const int byte = read_byte(file);
         if (byte == EOF) break;
         slot[count++] = static_cast<char>(byte);
         if (byte == '\n') {
@@ -56,6 +46,15 @@ std::size_t read_line(std::FILE* file, char* slot, std::size_t slot_bytes) {
 }
 
 }  // namespace
+
+int read_byte(std::FILE* file) {
+    const int byte = std::getc(file);
+    if (byte != '\r') return byte;
+    const int after = std::getc(file);
+    if (after == '\n') return '\n';
+    if (after != EOF) std::ungetc(after, file);
+    return byte;
+}
 
 load_result load_lines(std::string_view name, char* slots, std::size_t slot_bytes, int max_line) {
     if (!openable_name(name)) return {load_end::open_error, 0};

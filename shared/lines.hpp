@@ -7,9 +7,13 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdio>
 #include <string_view>
 
 namespace course_lines {
+
+// The next byte of a file with CR LF read as LF, or EOF.
+int read_byte(std::FILE* file);
 
 // Slot i of a line buffer holds line i as read, line end and terminator included.
 template <std::size_t slot_bytes, std::size_t slot_count>

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "platform/files.hpp"
+#include "shared/lines.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace record {
@@ -43,20 +44,10 @@ struct record_reader {
     int ahead_count = 0;
 };
 
-// The next byte of the file with CR LF folded, or EOF.
-int read_folded(record_reader& reader) {
-    const int byte = std::getc(reader.file);
-    if (byte != '\r') return byte;
-    const int next = std::getc(reader.file);
-    if (next == '\n') return '\n';
-    if (next != EOF) std::ungetc(next, reader.file);
-    return byte;
-}
-
 // The byte `index` places ahead (0 or 1) without taking it.
 int peek(record_reader& reader, int index) {
     while (reader.ahead_count <= index)
-        reader.ahead[static_cast<std::size_t>(reader.ahead_count++)] = read_folded(reader);
+        reader.ahead[static_cast<std::size_t>(reader.ahead_count++)] = course_lines::read_byte(reader.file);
     return reader.ahead[static_cast<std::size_t>(index)];
 }
 
