@@ -1,15 +1,136 @@
-// The first parallel port's status byte. No printer port exists on this
-// platform yet: the byte reads "not busy, selected" unless a test sets it.
+// The printer over the system's print service (libcups) or a file.
+//
+// Every request to the print service goes over a connection of our own with a
+// time limit on the connect and on each wait for an answer, so a service that
+// accepts and never answers costs the student a few seconds, never the screen.
+// The library never asks for a password: it would prompt on the terminal the
+// suite is drawing on.
 #include "platform/printer.hpp"
+
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/files.hpp"
 
 namespace platform {
 
 namespace {
-std::uint8_t status_byte = printer_not_busy | printer_selected;
+
+std::optional<std::uint8_t> fixed_status;
+
+constexpr std::uint8_t printer_busy = printer_selected;        // selected, busy
+constexpr std::uint8_t printer_offline = printer_not_busy;     // not busy, not selected
+
+// Opens the report file for appending without waiting on it (a fifo with no
+// reader fails instead of blocking); -1 when it cannot be opened.
+int open_report_file(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+}
+
+const char* no_password(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
+
+// Stops a wait for the print service once its time limit has passed.
+int stop_waiting(http_t*, void*) { return 0; }
+
+// A connection to the print service with the time limits set, or nullptr.
+http_t* connect_service() {
+    cupsSetPasswordCB2(no_password, nullptr);
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                print_service_timeout_ms, nullptr);
+    if (http != nullptr) httpSetTimeout(http, print_service_timeout_ms / 1000.0, stop_waiting, nullptr);
+    return http;
+}
+
+// The queue's name as the service knows it: the named one, or the default.
+struct service_queue {
+    std::string name;
+    std::uint8_t status = printer_offline;
+};
+service_queue find_queue(http_t* http, const std::string& wanted) {
+    service_queue queue;
+    cups_dest_t* dest = cupsGetNamedDest(http, wanted.empty() ? nullptr : wanted.c_str(), nullptr);
+    if (dest == nullptr) return queue;
+    queue.name = dest->name;
+    const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const bool takes_jobs = accepting == nullptr || std::strcmp(accepting, "true") == 0;
+    const int state_value = state != nullptr ? std::atoi(state) : IPP_PSTATE_STOPPED;
+    if (!takes_jobs || state_value == IPP_PSTATE_STOPPED) queue.status = printer_offline;
+    else if (state_value == IPP_PSTATE_PROCESSING) queue.status = printer_busy;
+    else if (state_value == IPP_PSTATE_IDLE) queue.status = printer_ready;
+    cupsFreeDests(1, dest);
+    return queue;
+}
+
+bool print_to_file(const std::string& path, std::string_view bytes) {
+    const int fd = open_report_file(path);
+    if (fd < 0) return false;
+    // The descriptor was opened without waiting; the writes may wait.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    const bool written = write_all(fd, bytes);
+    return ::close(fd) == 0 && written;
+}
+
+bool print_to_service(const std::string& wanted, std::string_view bytes, std::string_view title) {
+    http_t* http = connect_service();
+    if (http == nullptr) return false;
+    const service_queue queue = find_queue(http, wanted);
+    bool printed = false;
+    if (!queue.name.empty()) {
+        const std::string job_title(title);
+        const char* name = queue.name.c_str();
+        const int job = cupsCreateJob(http, name, job_title.c_str(), 0, nullptr);
+        if (job > 0) {
+            printed = cupsStartDocument(http, name, job, job_title.c_str(), CUPS_FORMAT_TEXT, 1) ==
+                          HTTP_STATUS_CONTINUE &&
+                      cupsWriteRequestData(http, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE &&
+                      cupsFinishDocument(http, name) == IPP_STATUS_OK;
+            // A job that did not get its document whole is not left to print half.
+            if (!printed) cupsCancelJob2(http, name, job, 0);
+        }
+    }
+    httpClose(http);
+    return printed;
+}
+
 }  // namespace
 
-std::uint8_t printer_status() { return status_byte; }
+printer_destination current_destination() {
+    printer_destination destination;
+    const char* value = std::getenv("VEL_PRINTER");
+    if (value == nullptr) return destination;
+    destination.name = value;
+    destination.is_file = destination.name.find('/') != std::string::npos;
+    return destination;
+}
 
-void set_printer_status(std::uint8_t status) { status_byte = status; }
+std::uint8_t printer_status() {
+    if (fixed_status) return *fixed_status;
+    const printer_destination destination = current_destination();
+    if (destination.is_file) {
+        const int fd = open_report_file(destination.name);
+        if (fd < 0) return printer_offline;
+        ::close(fd);
+        return printer_ready;
+    }
+    http_t* http = connect_service();
+    if (http == nullptr) return printer_offline;
+    const std::uint8_t status = find_queue(http, destination.name).status;
+    httpClose(http);
+    return status;
+}
+
+bool print_document(std::string_view bytes, std::string_view title) {
+    const printer_destination destination = current_destination();
+    if (destination.is_file) return print_to_file(destination.name, bytes);
+    return print_to_service(destination.name, bytes, title);
+}
+
+void set_printer_status(std::optional<std::uint8_t> status) { fixed_status = status; }
 
 }  // namespace platform

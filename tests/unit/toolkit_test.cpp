@@ -313,7 +313,7 @@ TEST_F(Toolkit, CheckPrinterReportsBusyFirst) {
         EXPECT_EQ(attribute_at(12, 23), attribute::red);
         EXPECT_EQ(text_at(13, 23, 23), "<Space Bar to Continue>");
     }
-    platform::set_printer_status(platform::printer_not_busy | platform::printer_selected);
+    platform::set_printer_status(std::nullopt);
     printer_wait = [] {};
 }
 
