@@ -154,19 +154,8 @@ Course course_with_keys(std::string_view keys) {
 
 const std::string all_keys_one(40, '1');
 
-// The cells of a row from col for width, as text.
-std::string cells(const Session& session, int row, int col, int width) {
-    std::string text;
-    for (int c = col; c < col + width; ++c) text += harness::cell(session, row, c).glyph;
-    return text;
-}
-
-// Whether the cells from col on hold text, one cell per character (UTF-8).
-bool row_has(const Session& session, int row, int col, std::string_view text) {
-    int width = 0;
-    for (const char byte : text) width += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-    return cells(session, row, col, width) == text;
-}
+using harness::cells;
+using harness::row_has;
 
 // The question on the screen with nothing over it (no option selection, no
 // notice, no search), or 0.

@@ -91,18 +91,8 @@ int number_at(std::string_view line, std::size_t offset) {
     return std::atoi(std::string(line.substr(offset, 3)).c_str());
 }
 
-// The cells of a row from col for width, as text.
-std::string cells(const Session& session, int row, int col, int width) {
-    std::string text;
-    for (int c = col; c < col + width; ++c) text += harness::cell(session, row, c).glyph;
-    return text;
-}
-
-// Whether the cells from col on hold text (one cell per character: the frames'
-// line glyphs take more than one byte, so rows are compared cell by cell).
-bool row_has(const Session& session, int row, int col, std::string_view text) {
-    return cells(session, row, col, static_cast<int>(text.size())) == text;
-}
+using harness::cells;
+using harness::row_has;
 
 // The box holding the X; -1 for none, -2 for more than one.
 int mark_box(const Session& session) {

@@ -414,6 +414,22 @@ Cell cell(const Session& session, int row, int col)
     return result;
 }
 
+std::string cells(const Session& session, int row, int col, int width)
+{
+    std::string text;
+    for (int c = col; c < col + width; ++c)
+        text += cell(session, row, c).glyph;
+    return text;
+}
+
+bool row_has(const Session& session, int row, int col, std::string_view text)
+{
+    int width = 0;
+    for (const char byte : text)
+        width += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    return cells(session, row, col, width) == text;
+}
+
 std::string row_text(const Session& session, int row)
 {
     std::string text;

@@ -131,6 +131,13 @@ int wait_exit(Session& session, milliseconds timeout = default_timeout);
 // The text of a row, every column, a blank cell as a space.
 std::string row_text(const Session& session, int row);
 
+// The glyphs of the cells of a row from col, width cells.
+std::string cells(const Session& session, int row, int col, int width);
+
+// Whether the cells from col on hold text, one cell per character (UTF-8), so
+// frame characters count one column each.
+bool row_has(const Session& session, int row, int col, std::string_view text);
+
 // The whole screen, rows joined by newlines: for failure messages.
 std::string screen_text(const Session& session);
 
