@@ -1,7 +1,7 @@
 // The answer key file and the tally. The key file is read one byte at a time
 // after its title, exactly as many values as there are bytes, so a line end
 // between the keys and the topics shifts every topic by one question: that is
-// the file's format, and the course tool warns authors about it.
+// the file's format, and the course tool reports it to authors.
 #include "shared/scoring.hpp"
 
 #include <cstdio>
