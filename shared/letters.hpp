@@ -15,12 +15,14 @@ constexpr int set_a_to_d = 0, set_f_to_j = 1;
 constexpr int letter_set(int field) { return field == 1 ? set_f_to_j : set_a_to_d; }
 
 struct letter_set_row {
-    std::string_view test_letter_row;  // the timed test's row above its five boxes
-    std::string_view test_keys;        // the timed test's keys: SKIP's, then the choices'
+    std::string_view test_letter_row;      // the timed test's row above its five boxes
+    std::string_view test_keys;            // the timed test's keys: SKIP's, then the choices'
+    std::string_view tutorial_letter_row;  // the tutorial's row above its four boxes
+    std::string_view choice_keys;          // the four choices' keys
 };
 constexpr std::array<letter_set_row, 2> letter_sets = {{
-    {" SKIP   A     B     C     D", "sabcd"},
-    {" SKIP   F     G     H     J", "sfghj"},
+    {" SKIP   A     B     C     D", "sabcd", "  A      B      C      D", "abcd"},
+    {" SKIP   F     G     H     J", "sfghj", "  F      G      H      J", "fghj"},
 }};
 
 constexpr const letter_set_row& set_row(int set) {

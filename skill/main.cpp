@@ -1,0 +1,10 @@
+// rskill: the skill-builder exercises of one topic area.
+#include <span>
+
+#include "skill/session.hpp"
+
+int main(int argc, char** argv) {
+    // argv[0] is the program (the menu passes "exec"); the three numbers follow.
+    const std::span<const char* const> args(argv, static_cast<std::size_t>(argc));
+    skill::run(args.size() > 1 ? args.subspan(1) : std::span<const char* const>{});
+}
