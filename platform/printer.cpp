@@ -1,16 +1,24 @@
 // The printer over the system's print service (libcups) or a file.
 //
-// Every request to the print service goes over a connection of our own with a
-// time limit on the connect and on each wait for an answer, so a service that
-// accepts and never answers costs the student a few seconds, never the screen.
-// The library never asks for a password: it would prompt on the terminal the
-// suite is drawing on.
+// Every talk with the print service runs in a child process that the program
+// waits for with a deadline and then kills: the library's own time limits do
+// not cover every wait (a service that accepts the connection and never
+// answers keeps it retrying), and the student's screen must never hang on it.
+// The child only talks to the service and hands back one byte; it leaves
+// through _exit, so nothing of the program's own ending (the terminal's
+// restoring) runs twice. The library never asks for a password: it would prompt
+// on the terminal the suite is drawing on.
 #include "platform/printer.hpp"
 
 #include <cups/cups.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -66,6 +74,50 @@ service_queue find_queue(http_t* http, const std::string& wanted) {
     return queue;
 }
 
+// The byte that work() gives back in a child process, or nullopt when the child
+// did not give one within the time limit (it is then killed).
+template <typename Work>
+std::optional<std::uint8_t> in_child(Work work, int limit_ms) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return std::nullopt;
+    }
+    if (child == 0) {
+        ::close(ends[0]);
+        const std::uint8_t answer = work();
+        (void)!::write(ends[1], &answer, 1);
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    std::optional<std::uint8_t> answer;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd wanted{ends[0], POLLIN, 0};
+        const int ready = ::poll(&wanted, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready > 0) {
+            std::uint8_t byte = 0;
+            if (::read(ends[0], &byte, 1) == 1) answer = byte;
+        }
+        break;
+    }
+    ::close(ends[0]);
+    ::kill(child, SIGKILL);
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return answer;
+}
+
+// The longest a status check, or a print, may keep the student waiting.
+constexpr int status_limit_ms = print_service_timeout_ms + 500;
+constexpr int print_limit_ms = 2 * print_service_timeout_ms;
+
 bool print_to_file(const std::string& path, std::string_view bytes) {
     const int fd = open_report_file(path);
     if (fd < 0) return false;
@@ -118,17 +170,25 @@ std::uint8_t printer_status() {
         ::close(fd);
         return printer_ready;
     }
-    http_t* http = connect_service();
-    if (http == nullptr) return printer_offline;
-    const std::uint8_t status = find_queue(http, destination.name).status;
-    httpClose(http);
-    return status;
+    const std::optional<std::uint8_t> status = in_child(
+        [&] {
+            http_t* http = connect_service();
+            if (http == nullptr) return printer_offline;
+            const std::uint8_t found = find_queue(http, destination.name).status;
+            httpClose(http);
+            return found;
+        },
+        status_limit_ms);
+    return status.value_or(printer_offline);
 }
 
 bool print_document(std::string_view bytes, std::string_view title) {
     const printer_destination destination = current_destination();
     if (destination.is_file) return print_to_file(destination.name, bytes);
-    return print_to_service(destination.name, bytes, title);
+    const std::optional<std::uint8_t> printed = in_child(
+        [&] { return static_cast<std::uint8_t>(print_to_service(destination.name, bytes, title) ? 1 : 0); },
+        print_limit_ms);
+    return printed == 1;
 }
 
 void set_printer_status(std::optional<std::uint8_t> status) { fixed_status = status; }
