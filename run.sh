@@ -7,7 +7,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=build.sh
 source "$here/build.sh"
 
-ensure_packages cmake make g++
+# libcups2-dev: the printer goes through the system's print service.
+ensure_packages cmake make g++ libcups2-dev
 build_tree "$here/build/run" -DCMAKE_BUILD_TYPE=Release -DVEL_TESTS=OFF >/dev/null
 cd "$here/build/run/course"
 if [[ ! -e sr_vel.dat ]]; then

@@ -18,10 +18,14 @@
 // 6. The explanation review on the sample course: the time from Space to the
 //    next question shown in INCORRECT mode when the 30 questions after it do
 //    not match (three item files read on the way), and the bytes sent for it.
+// 7. The score report: the time from F9 to the score screen back, printing to
+//    a file and to a raw queue of a private print service on this machine.
 //
 // Usage: vel_bench [runs]   (default 50)
 #include "tests/harness/grid.hpp"
 #include "tests/harness/harness.hpp"
+#include "tests/harness/print_service.hpp"
+#include "tests/harness/score_fixture.hpp"
 
 #include <unistd.h>
 
@@ -420,6 +424,67 @@ void report_explain()
                 median(times), times.size(), bytes);
 }
 
+// The score report ----------------------------------------------------------
+
+// Milliseconds from F9 to the score screen back with the printing window gone,
+// as the median of `runs` prints; printed() says when a print has arrived.
+template <typename Printed>
+void time_prints(const char* what, score_fixture::ScoreRun& run, int runs, Printed printed)
+{
+    harness::Session& session = *run.session;
+    const std::string screen = harness::screen_text(session);
+    std::vector<double> times;
+    for (int print = 1; print <= runs; ++print) {
+        harness::quiet(session, milliseconds(50));
+        const std::size_t before = harness::mark(session);
+        auto begin = Clock::now();
+        harness::send_key(session, harness::Key::f9);
+        const bool back = harness::wait_until(session, [&] {
+            return harness::written_since(session, before).find("P R I N T I N G") != std::string_view::npos &&
+                   harness::screen_text(session) == screen;
+        });
+        if (!back)
+            break;
+        times.push_back(elapsed_ms(begin));
+        if (!printed(print))
+            break;
+    }
+    std::printf("F9 to the score screen back, printing %s: %.2f ms, median of %zu\n", what, median(times),
+                times.size());
+}
+
+void report_score()
+{
+    const std::size_t report = score_fixture::thirty_three_report.size();
+    {
+        score_fixture::ScoreRun run(score_fixture::thirty_three_right);
+        const std::string path = run.dir.file("reports.txt");
+        if (!run.start({{"VEL_PRINTER", path}})) {
+            std::printf("score: rscore never showed its score screen\n");
+            return;
+        }
+        time_prints("to a file", run, 20, [&](int print) {
+            return harness::read_file(path).value_or("").size() == static_cast<std::size_t>(print) * report;
+        });
+    }
+    harness::PrintService service;
+    harness::SocketPrinter printer(harness::SocketPrinter::Mode::record);
+    if (!service.ok() || !service.add_raw_queue("vel", printer.uri())) {
+        std::printf("score: no private print service: %s\n", service.error.c_str());
+        return;
+    }
+    score_fixture::ScoreRun run(score_fixture::thirty_three_right);
+    if (!run.start({{"CUPS_SERVER", service.server()}, {"VEL_PRINTER", "vel"}})) {
+        std::printf("score: rscore never showed its score screen\n");
+        return;
+    }
+    // Each print is waited for, so that the next F9 finds the queue idle.
+    time_prints("to a raw queue of the print service", run, 10, [&](int print) {
+        return printer.wait_received(static_cast<std::size_t>(print) * report, milliseconds(20000)) &&
+               service.wait_idle("vel", milliseconds(20000));
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -438,5 +503,6 @@ int main(int argc, char** argv)
     report_passage();
     report_test();
     report_explain();
+    report_score();
     return 0;
 }
