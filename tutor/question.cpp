@@ -239,6 +239,11 @@ int take_tries(const question& q) {
 
 void open_screen() {
     toolkit::start_up();
+    make_screen();
+    help::help_file(help_text, program->help_file);
+}
+
+void make_screen() {
     toolkit::tilde_escape_enabled = program->tilde_escape;
     for (std::size_t box = 0; box < box_columns.size(); ++box) box_columns[box] = 7 * static_cast<int>(box) + 2;
     counters = topic_counters{};
@@ -255,7 +260,6 @@ void open_screen() {
     passage::passage_legend(":  PASSAGE| Line", 24, 41);
     toolkit::show_window(7, 1);
     toolkit::window_puts_at(0, box_row, 0, answer_box_row, attribute::normal);
-    help::help_file(help_text, program->help_file);
 }
 
 int ask_question(int question_line) {

@@ -44,9 +44,11 @@ struct rectangle {
 };
 constexpr rectangle explanation_rectangle(int lines) { return {20 - lines, 3, 21, 77}; }
 
-// The screen at start: the windows, the key legend and the answer-box row, then
-// the help file. The program description must be set.
+// The start-up steps, the screen (make_screen) and the help file. The program
+// description must be set.
 void open_screen();
+// The screen at start: the windows, the key legend and the answer-box row.
+void make_screen();
 
 // Presents the question whose header is at question_line and takes both tries.
 int ask_question(int question_line);

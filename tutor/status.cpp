@@ -24,16 +24,16 @@ constexpr std::string_view space_key = "<SPACE BAR> CONTINUE", escape_key = "<ES
 
 bool in_table(int topic) { return topic >= 1 && topic <= 4; }
 
-// One topic's row of counts.
+}  // namespace
+
 std::string topic_row(const status_layout& layout, int topic) {
-    const auto t = static_cast<std::size_t>(topic);
+    // A topic outside the table shows the blank name and the unused counters.
+    const auto t = static_cast<std::size_t>(in_table(topic) ? topic : 0);
     char text[96];
     std::snprintf(text, sizeof text, layout.topic_format, std::string(letters::topic_name(topic)).c_str(),
                   int{counters.questions[t]}, int{counters.try_1[t]}, int{counters.try_2[t]});
     return text;
 }
-
-}  // namespace
 
 void count_shown(int topic) {
     if (in_table(topic)) ++counters.questions[static_cast<std::size_t>(topic)];

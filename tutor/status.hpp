@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace tutor {
 
@@ -20,6 +21,10 @@ extern topic_counters counters;
 
 void count_shown(int topic);
 void count_correct(int topic, int attempt);
+
+struct status_layout;
+// One topic's row of counts in the layout's format.
+std::string topic_row(const status_layout& layout, int topic);
 
 // Shows the status window with message 0..2 until its closing key, then hides it.
 void show_status(int message);
