@@ -20,8 +20,12 @@
 //    not match (three item files read on the way), and the bytes sent for it.
 // 7. The score report: the time from F9 to the score screen back, printing to
 //    a file and to a raw queue of a private print service on this machine.
+// 8. The tutorial: the time from a choice's key to its explanation on the
+//    screen (the record saved and synced on the way), and the bytes for opening
+//    and closing an explanation of nine lines with F5.
 //
 // Usage: vel_bench [runs]   (default 50)
+#include "tests/harness/fields.hpp"
 #include "tests/harness/grid.hpp"
 #include "tests/harness/harness.hpp"
 #include "tests/harness/print_service.hpp"
@@ -485,6 +489,57 @@ void report_score()
     });
 }
 
+// The tutorial ----------------------------------------------------------------
+
+// A one-question item file: four choices, each explained in nine lines; key 2.
+std::string tutorial_item_file()
+{
+    std::string text = harness::fields({1, 0, 0, 0, 0, 0, 0, 0, 0, 0}) + "\nbench\n";
+    text += harness::fields({6, 9, 9, 9, 9, 1, 2, 2, 3, 4, 5, 1, 0, 1}) + "\n";
+    text += "Which choice is the best one?\n\nA  The first\nB  The second\nC  The third\nD  The fourth\n";
+    for (int line = 1; line <= 36; ++line)
+        text += "An explanation line that runs most of the way across the window, number " +
+                std::to_string(line) + "\n";
+    return text;
+}
+
+void report_tutor()
+{
+    std::vector<double> times;
+    std::size_t open_bytes = 0, close_bytes = 0;
+    for (int run = 0; run < 10; ++run) {
+        harness::TempDir dir;
+        harness::write_file(dir.file("velr05.dat"), tutorial_item_file());
+        harness::write_file(dir.file("velr05.p1"), passage_text(true));
+        harness::write_file(dir.file("vel_rt.hlp"), harness::fields({2, 0, 0, 0, 0, 0, 0, 0, 0, 2}) + "\nIntro\n");
+        harness::write_file(dir.file("sr_vel.dat"), harness::record_text("Ann"));
+        harness::Options options;
+        options.cwd = dir.path;
+        auto session = harness::start(bin_dir + "/rtutor", options);
+        if (!harness::wait_for_text(*session, 4, "Intro"))
+            break;
+        harness::send_key(*session, harness::Key::space);
+        if (!harness::wait_for_text(*session, 10, "QUESTION:   1"))
+            break;
+        harness::quiet(*session, milliseconds(50));
+        auto begin = Clock::now();
+        harness::send(*session, "b");
+        if (!harness::wait_for_text(*session, 11, " BEST ANSWER B "))
+            break;
+        times.push_back(elapsed_ms(begin));
+        close_bytes = bytes_for_key(*session, harness::Key::f5);
+        open_bytes = bytes_for_key(*session, harness::Key::f5);
+    }
+    if (times.empty()) {
+        std::printf("tutor: rtutor never showed its explanation\n");
+        return;
+    }
+    std::printf("tutorial: a choice to its explanation on screen (record saved): %.2f ms, median of %zu\n",
+                median(times), times.size());
+    std::printf("tutorial: F5 on a nine-line explanation: %zu bytes to close it, %zu to open it\n", close_bytes,
+                open_bytes);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -504,5 +559,6 @@ int main(int argc, char** argv)
     report_test();
     report_explain();
     report_score();
+    report_tutor();
     return 0;
 }
