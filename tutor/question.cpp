@@ -84,15 +84,29 @@ void put_box_mark(int box, std::string_view mark, int colour) {
     toolkit::window_puts_at(0, box_row, box_columns[static_cast<std::size_t>(box)], mark, colour);
 }
 
+// An explanation window whose top frame is above this row reaches into the
+// passage window (rows 2..9).
+constexpr int passage_window_end = 10;
+
 // The keys every loop of the screen takes: help, status, and the passage's.
-bool common_key(std::uint8_t scan_code) {
+// A scroll under an explanation that covers part of the passage window would
+// move the window's own rows with the passage's, so the passage keys close such
+// an explanation first (open says whether one is up; F5 brings it back).
+void common_key(std::uint8_t scan_code, int* open = nullptr) {
     switch (scan_code) {
-        case scan::f1: help::show_help_page(help_text, 1); return true;
-        case scan::f8: show_status(message_none); return true;
-        case scan::home: passage::show_full_passage(passage_text); return true;
-        case scan::up: passage::scroll_passage_up(passage_text); return true;
-        case scan::down: passage::scroll_passage_down(passage_text); return true;
-        default: return false;
+        case scan::f1: help::show_help_page(help_text, 1); return;
+        case scan::f8: show_status(message_none); return;
+        case scan::home: passage::show_full_passage(passage_text); return;
+        case scan::up:
+        case scan::down:
+            if (open != nullptr && *open != 0 && toolkit::windows[explanation_window].top < passage_window_end) {
+                toolkit::hide_window(explanation_window, 1);
+                *open = 0;
+            }
+            if (scan_code == scan::up) passage::scroll_passage_up(passage_text);
+            else passage::scroll_passage_down(passage_text);
+            return;
+        default: return;
     }
 }
 
@@ -181,7 +195,7 @@ int wait_on_explanation(const question& q, int c, int colour, int& open) {
             else show_explanation(q, c, colour);
             open = open != 0 ? 0 : 1;
         } else {
-            common_key(scan_code);
+            common_key(scan_code, &open);
         }
     }
 }
