@@ -30,7 +30,8 @@ constexpr tutor::program_description skill_builder = {
     nullptr,
 };
 
-constexpr std::string_view usage = "usage: rskill exec AREA FIRST LAST (AREA 1 to 4, sets 1 to 8, FIRST <= LAST)";
+// One line, within the 80 columns of the terminal the user has.
+constexpr std::string_view usage = "usage: rskill AREA FIRST LAST";
 
 // A whole decimal number, or -1.
 int number(const char* text) {
@@ -67,15 +68,15 @@ bool settle(int last) {
 parsed_arguments parse_arguments(std::span<const char* const> args) {
     parsed_arguments parsed;
     if (args.size() < 3) {
-        parsed.problem = "three arguments are needed: the area and the first and last exercise set";
+        parsed.problem = "needs three numbers: AREA FIRST LAST";
         return parsed;
     }
     const int area = number(args[0]), first = number(args[1]), last = number(args[2]);
-    if (area < 0 || first < 0 || last < 0) parsed.problem = "the area and the sets are whole numbers";
-    else if (area < 1 || area > 4) parsed.problem = "the area is 1 to 4";
+    if (area < 0 || first < 0 || last < 0) parsed.problem = "AREA, FIRST and LAST are whole numbers";
+    else if (area < 1 || area > 4) parsed.problem = "AREA is 1 to 4";
     else if (first < first_set_number || first > last_set_number || last < first_set_number || last > last_set_number)
-        parsed.problem = "the exercise sets are 1 to 8";
-    else if (first > last) parsed.problem = "the first set comes after the last";
+        parsed.problem = "FIRST and LAST are sets 1 to 8";
+    else if (first > last) parsed.problem = "FIRST comes after LAST";
     else parsed = {true, {area, first, last}, {}};
     return parsed;
 }
@@ -83,7 +84,7 @@ parsed_arguments parse_arguments(std::span<const char* const> args) {
 void run(std::span<const char* const> args) {
     const parsed_arguments parsed = parse_arguments(args);
     if (!parsed.ok) {
-        std::fprintf(stderr, "rskill: %.*s; %.*s\n", static_cast<int>(parsed.problem.size()), parsed.problem.data(),
+        std::fprintf(stderr, "rskill: %.*s (%.*s)\n", static_cast<int>(parsed.problem.size()), parsed.problem.data(),
                      static_cast<int>(usage.size()), usage.data());
         std::exit(99);
     }
