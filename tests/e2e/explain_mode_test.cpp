@@ -22,9 +22,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/harness/fields.hpp"
 #include "tests/harness/grid.hpp"
 #include "tests/harness/harness.hpp"
+#include "tests/harness/item_fixture.hpp"
 
 namespace {
 
@@ -59,89 +59,20 @@ constexpr std::string_view no_matches = "           NO MATCHES FOUND";
 constexpr std::string_view examine_all = "   <F1> to Examine ALL Questions    ";
 constexpr std::string_view start_first = " <F1> -  Start from beginning";
 
-// One question of the fixture course.
-struct Question {
-    int text_lines = 6;                     // T: the stem, a blank, then the four choices
-    std::array<int, 4> why = {1, 2, 3, 4};  // E1..E4
-    int key = 1;
-    int letter_set = 0;
-};
+using item_fixture::choice_line;
+using item_fixture::choice_row;
+using item_fixture::passage_line;
+using item_fixture::why_line;
 
-constexpr std::string_view letters_ad = "ABCD", letters_fj = "FGHJ";
-
-char letter(const Question& question, int position) {
-    return (question.letter_set == 1 ? letters_fj : letters_ad)[static_cast<std::size_t>(position - 1)];
-}
-
-using harness::fields;
-
-// The fixture: four item files of ten questions each (fewer where per_file says
-// so), four passages of 20 lines and the review's help file. Passage p's topic
-// is p.
-struct Course {
-    std::array<Question, 40> questions{};
-    std::array<int, 4> per_file = {10, 10, 10, 10};
-
-    // The row of question text where choice `position` begins.
-    static int choice_row(const Question& question, int position) { return question.text_lines - 5 + position; }
-
-    static std::vector<std::string> block(int number, const Question& question, int passage) {
-        std::vector<std::string> lines;
-        const int stem_lines = question.text_lines - 5;
-        std::string header = fields({question.text_lines, question.why[0], question.why[1], question.why[2],
-                                     question.why[3], number, question.key});
-        for (int position = 1; position <= 4; ++position) header += fields({choice_row(question, position)});
-        lines.push_back(header + fields({passage, question.letter_set, passage}));
-        for (int line = 1; line <= stem_lines; ++line)
-            lines.push_back("Q" + std::to_string(number) + " stem " + std::to_string(line));
-        lines.emplace_back("");
-        for (int position = 1; position <= 4; ++position)
-            lines.push_back(choice_line(number, letter(question, position)));
-        for (int position = 1; position <= 4; ++position)
-            for (int line = 1; line <= question.why[static_cast<std::size_t>(position - 1)]; ++line)
-                lines.push_back(why_line(number, letter(question, position), line));
-        return lines;
-    }
-    // A choice's line runs on past the middle of the row, under the choice box.
-    static std::string choice_line(int number, char choice) {
-        return std::string(1, choice) + "  Q" + std::to_string(number) + " choice " + choice +
-               " runs on to the right-hand half of its row";
-    }
-    static std::string why_line(int number, char choice, int line) {
-        return "Q" + std::to_string(number) + " why " + choice + " " + std::to_string(line);
-    }
-
-    std::string item_file(int file) const {
-        const int count = per_file[static_cast<std::size_t>(file - 1)];
-        std::vector<std::vector<std::string>> blocks;
-        for (int index = 0; index < count; ++index) {
-            const int number = 10 * (file - 1) + index + 1;
-            blocks.push_back(block(number, questions[static_cast<std::size_t>(number - 1)], file));
-        }
-        std::string text = fields({count});
-        for (int j = 1; j <= 9; ++j) text += fields({j < count ? static_cast<int>(blocks[j - 1].size()) : 0});
-        text += "\nfixture item file\n";
-        for (const auto& lines : blocks)
-            for (const std::string& line : lines) text += line + "\n";
-        return text;
-    }
-    static std::string passage_file(int passage) {
-        std::string text = " 20  Passage " + std::to_string(passage) + "\n";
-        for (int line = 2; line <= 21; ++line) text += passage_line(passage, line) + "\n";
-        return text;
-    }
-    static std::string passage_line(int passage, int line) {
-        return "P" + std::to_string(passage) + " line " + std::to_string(line);
-    }
+// The fixture: the practice test's four item files of ten questions each (fewer
+// where per_file says so), four passages of 20 lines and the review's help file.
+// Passage p's topic is p.
+struct Course : item_fixture::TestCourse {
     void write(const harness::TempDir& dir) const {
-        for (int file = 1; file <= 4; ++file) {
-            const std::string number = std::to_string(4 + file);
-            harness::write_file(dir.file("velr0" + number + ".dat"), item_file(file));
-            harness::write_file(dir.file("velr0" + number + ".p1"), passage_file(file));
-        }
-        harness::write_file(dir.file("vel_rx.hlp"), fields({2, 4, 0, 0, 0, 0, 0, 0, 0, 3, 5, 0, 0, 0, 0, 0, 0, 0}) +
-                                                         "\nReview introduction\nSpace to go on\n"
-                                                         "Review keys\nSpace to go back\n");
+        TestCourse::write(dir);
+        harness::write_file(dir.file("vel_rx.hlp"),
+                            item_fixture::help_file({{"Review introduction", "Space to go on"},
+                                                     {"Review keys", "Space to go back"}}));
     }
 };
 
@@ -314,11 +245,11 @@ TEST(ExplainModeAll, WalksTheFortyQuestionsWithBothNotices) {
     ExplainRun run(Course{}, "");
     ASSERT_TRUE(run.begin(Key::f1, Key::f1));
     ASSERT_TRUE(run.walk(1, 11));
-    EXPECT_TRUE(row_has(*run.session, passage_row, passage_col, Course::passage_line(2, 2)));
+    EXPECT_TRUE(row_has(*run.session, passage_row, passage_col, passage_line(2, 2)));
     EXPECT_TRUE(row_has(*run.session, text_row, text_col, "Q11 stem 1"));
     harness::send_key(*run.session, Key::f3);
     ASSERT_TRUE(run.on_question(10));
-    EXPECT_TRUE(row_has(*run.session, passage_row, passage_col, Course::passage_line(1, 2)));
+    EXPECT_TRUE(row_has(*run.session, passage_row, passage_col, passage_line(1, 2)));
     EXPECT_TRUE(row_has(*run.session, text_row, text_col, "Q10 stem 1"));
     harness::send_key(*run.session, Key::space);
     ASSERT_TRUE(run.walk(11, 40));
@@ -381,7 +312,7 @@ TEST(ExplainModeSearch, OverlayGoesWhenAQuestionIsShownInAllMode) {
                          "no NO MATCHES FOUND"));
     ASSERT_TRUE(run.choose(Key::f1, Key::f7));
     ASSERT_TRUE(run.on_question(31));
-    EXPECT_TRUE(row_has(*run.session, passage_row, passage_col, Course::passage_line(4, 2)))
+    EXPECT_TRUE(row_has(*run.session, passage_row, passage_col, passage_line(4, 2)))
         << harness::screen_text(*run.session);
     EXPECT_TRUE(row_has(*run.session, name_row, 3, "STUDENT: " + std::string(student)));
     EXPECT_TRUE(row_has(*run.session, 23, 1, " <SPACE BAR> CONTINUE :"));
@@ -412,11 +343,11 @@ TEST(ExplainModeSearch, CorrectShowsOnlyTheRightAnswers) {
     ExplainRun run(Course{}, codes);
     ASSERT_TRUE(run.begin(Key::f3, Key::f1));
     ASSERT_TRUE(run.on_question(5));
-    EXPECT_TRUE(row_has(*run.session, passage_row, passage_col, Course::passage_line(1, 2)));
+    EXPECT_TRUE(row_has(*run.session, passage_row, passage_col, passage_line(1, 2)));
     harness::send_key(*run.session, Key::space);
     ASSERT_TRUE(run.on_question(17));
     // The search crossed into the second passage, whose first lines show.
-    EXPECT_TRUE(row_has(*run.session, passage_row, passage_col, Course::passage_line(2, 2)))
+    EXPECT_TRUE(row_has(*run.session, passage_row, passage_col, passage_line(2, 2)))
         << harness::screen_text(*run.session);
     harness::send_key(*run.session, Key::space);
     ASSERT_TRUE(run.notice(last_notice));
@@ -472,7 +403,7 @@ TEST(ExplainModeQuestion, ChoiceBoxAndExplanationForEachKindOfAnswer) {
         harness::Color colour;
         std::vector<std::string> explanation;
     };
-    const auto why = Course::why_line;
+    const auto why = why_line;
     const Row rows[] = {
         {1, " B ", mine_col, " B ", light_green, {" BEST ANSWER:  B", why(1, 'B', 1), why(1, 'B', 2)}},
         {2, " C ", mine_col, " B ", light_red,
@@ -506,7 +437,7 @@ TEST(ExplainModeQuestion, ChoiceBoxAndExplanationForEachKindOfAnswer) {
         EXPECT_EQ(harness::cell(s, box_row, row.mine_col + 1).fg, row.colour);
         EXPECT_EQ(harness::cell(s, box_row, best_col + 1).fg, row.colour);
         // The best answer's letter and the blank after it in inverse video in the text.
-        const int best_row = text_row + Course::choice_row(course.questions[0], 2);
+        const int best_row = text_row + choice_row(course.questions[0], 2);
         const std::string best_letter(1, row.best[1]);
         EXPECT_TRUE(row_has(s, best_row, text_col, best_letter + "  Q" + std::to_string(row.question)));
         for (const int col : {text_col, text_col + 1}) {
@@ -545,7 +476,7 @@ TEST(ExplainModeQuestion, F5F6AndHomeGiveTheScreenBack) {
     ASSERT_TRUE(run.begin(Key::f1, Key::f1));
     ASSERT_TRUE(run.on_question(1));
     harness::send_key(*run.session, Key::up);  // the passage scrolled, as a student leaves it
-    ASSERT_TRUE(run.wait([&] { return row_has(*run.session, passage_row, passage_col, Course::passage_line(1, 3)); },
+    ASSERT_TRUE(run.wait([&] { return row_has(*run.session, passage_row, passage_col, passage_line(1, 3)); },
                          "no scroll"));
     const std::string before = harness::screen_text(*run.session);
     constexpr int mark_row = text_row + 9;  // choice C, the best answer
@@ -558,11 +489,11 @@ TEST(ExplainModeQuestion, F5F6AndHomeGiveTheScreenBack) {
     EXPECT_EQ(harness::cell(*run.session, mark_row, text_col).bg, mark_cell.bg);
     EXPECT_EQ(harness::cell(*run.session, mark_row, text_col).fg, mark_cell.fg);
 
-    const std::string choice_d = Course::choice_line(1, 'D');
+    const std::string choice_d = choice_line(1, 'D');
     EXPECT_FALSE(row_has(*run.session, box_row, text_col, choice_d));
     harness::send_key(*run.session, Key::f6);
     ASSERT_TRUE(run.wait([&] { return row_has(*run.session, box_row, text_col, choice_d); }, "box not hidden"));
-    EXPECT_TRUE(row_has(*run.session, mark_row, text_col, Course::choice_line(1, 'C')));
+    EXPECT_TRUE(row_has(*run.session, mark_row, text_col, choice_line(1, 'C')));
     harness::send_key(*run.session, Key::f6);
     ASSERT_TRUE(run.wait([&] { return harness::screen_text(*run.session) == before; }, "box not given back"));
     EXPECT_TRUE(row_has(*run.session, box_row, mine_col, " B "));
@@ -593,7 +524,7 @@ TEST(ExplainModeQuestion, TallExplanationClosedByThePassageKeys) {
         ASSERT_TRUE(run.wait(
             [&] {
                 return explanation_height(*run.session) == 0 &&
-                       row_has(*run.session, passage_row, passage_col, Course::passage_line(1, first_line));
+                       row_has(*run.session, passage_row, passage_col, passage_line(1, first_line));
             },
             "the explanation is not closed, or the passage did not move"));
         EXPECT_TRUE(row_has(*run.session, 0, 22, " VEL READING - [Explanation Mode] "));
@@ -604,7 +535,7 @@ TEST(ExplainModeQuestion, TallExplanationClosedByThePassageKeys) {
     harness::send_key(*run.session, Key::f5);
     ASSERT_TRUE(run.wait([&] { return explanation_height(*run.session) == 4; }, "no explanation"));
     harness::send_key(*run.session, Key::up);
-    ASSERT_TRUE(run.wait([&] { return row_has(*run.session, passage_row, passage_col, Course::passage_line(1, 3)); },
+    ASSERT_TRUE(run.wait([&] { return row_has(*run.session, passage_row, passage_col, passage_line(1, 3)); },
                          "no scroll"));
     EXPECT_EQ(explanation_height(*run.session), 4);
     // Leaving the question closes the explanation and the box.
@@ -624,7 +555,7 @@ TEST(ExplainModeWalk, ShortItemFiles) {
     ASSERT_TRUE(run.walk(11, 18));
     harness::send_key(*run.session, Key::space);
     ASSERT_TRUE(run.on_question(21));
-    EXPECT_TRUE(row_has(*run.session, passage_row, passage_col, Course::passage_line(3, 2)));
+    EXPECT_TRUE(row_has(*run.session, passage_row, passage_col, passage_line(3, 2)));
     harness::send_key(*run.session, Key::f3);
     ASSERT_TRUE(run.on_question(18));
     EXPECT_TRUE(row_has(*run.session, text_row, text_col, "Q18 stem 1"));
