@@ -13,6 +13,7 @@
 #include "tests/harness/fields.hpp"
 #include "tests/harness/grid.hpp"
 #include "tests/harness/harness.hpp"
+#include "tests/harness/score_report.hpp"
 
 namespace score_fixture {
 
@@ -35,23 +36,6 @@ inline std::string thirty_three_codes() {
 }
 inline const std::string thirty_three_right = thirty_three_codes();
 
-inline const std::string thirty_three_report =
-    "      VEL READING - [Score & Analysis]\n"
-    "\n"
-    "STUDENT: Ann Lee\n"
-    "\n"
-    "\n"
-    "   Total Questions      = 40\n"
-    "   Questions Correct    = 33\n"
-    "   Questions Incorrect  =  7\n"
-    "   Percent Correct      = 82.5\n"
-    "\n"
-    "     TOPIC                         QUESTIONS   CORRECT  PERCENT\n"
-    "  Prose Fiction                        10         8      80.0\n"
-    "  Humanities                           10        10     100.0\n"
-    "  Social Studies                       10         9      90.0\n"
-    "  Natural Sciences                     10         6      60.0\n"
-    "\n";
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 

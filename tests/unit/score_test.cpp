@@ -9,6 +9,7 @@
 
 #include "score/report.hpp"
 #include "shared/scoring.hpp"
+#include "tests/harness/score_report.hpp"
 
 namespace {
 
@@ -160,24 +161,7 @@ TEST(ScoreReport, BytesForThirtyThreeRight) {
     tally.questions = {0, 10, 10, 10, 10};
     tally.correct = {0, 8, 10, 9, 6};
     tally.total_correct = 33;
-    const std::string expected =
-        "      VEL READING - [Score & Analysis]\n"
-        "\n"
-        "STUDENT: Ann Lee\n"
-        "\n"
-        "\n"
-        "   Total Questions      = 40\n"
-        "   Questions Correct    = 33\n"
-        "   Questions Incorrect  =  7\n"
-        "   Percent Correct      = 82.5\n"
-        "\n"
-        "     TOPIC                         QUESTIONS   CORRECT  PERCENT\n"
-        "  Prose Fiction                        10         8      80.0\n"
-        "  Humanities                           10        10     100.0\n"
-        "  Social Studies                       10         9      90.0\n"
-        "  Natural Sciences                     10         6      60.0\n"
-        "\n";
-    EXPECT_EQ(score::report_text(tally, "Ann Lee\n"), expected);
+    EXPECT_EQ(score::report_text(tally, "Ann Lee\n"), score_fixture::thirty_three_report);
     // All forty right: the total's field widens by one character.
     tally.correct = {0, 10, 10, 10, 10};
     tally.total_correct = 40;
