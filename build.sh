@@ -36,6 +36,6 @@ build_tree() {
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     [ $# -ge 1 ] || { echo "usage: build.sh DIR [cmake options...]" >&2; exit 2; }
     # shellcheck disable=SC2086
-    ensure_packages ${VEL_PACKAGES:-cmake make g++ libcups2-dev}
+    ensure_packages ${VEL_PACKAGES:-cmake make g++ pkg-config libcups2-dev libchafa-dev libglib2.0-dev}
     build_tree "$@"
 fi

@@ -7,8 +7,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=build.sh
 source "$here/build.sh"
 
-# libcups2-dev: the printer goes through the system's print service.
-ensure_packages cmake make g++ libcups2-dev
+# libcups2-dev: the printer goes through the system's print service; libchafa-dev
+# (with libglib2.0-dev, which its pkg-config file needs) draws the logo.
+ensure_packages cmake make g++ pkg-config libcups2-dev libchafa-dev libglib2.0-dev
 build_tree "$here/build/run" -DCMAKE_BUILD_TYPE=Release -DVEL_TESTS=OFF >/dev/null
 cd "$here/build/run/course"
 if [[ ! -e sr_vel.dat ]]; then

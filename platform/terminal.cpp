@@ -25,8 +25,10 @@
 #include <cstring>
 #include <string>
 
+#include "platform/clock.hpp"
 #include "platform/display.hpp"
 #include "platform/files.hpp"
+#include "platform/picture.hpp"
 #include "platform/presenter.hpp"
 #include "platform/run_state.hpp"
 #include "platform/signals.hpp"
@@ -227,6 +229,15 @@ void present() {
     run_state& s = state();
     if (!started || !output_is_terminal || !s.terminal_taken) return;
     take_resize();
+    if (graphics_mode_on()) {
+        // The picture mode shows its picture, drawn once; the cells wait.
+        if (const std::optional<std::string> picture = pending_picture_frame()) {
+            write_terminal(*picture);
+            invalidate_terminal();
+            s.presented_cursor_visible = 0;
+        }
+        return;
+    }
     terminal_view view{s.presented, s.presented_valid != 0, s.presented_cursor_row,
                        s.presented_cursor_column, s.presented_cursor_visible != 0,
                        s.presented_attribute};
@@ -256,6 +267,17 @@ void invalidate_terminal() {
 }
 
 void on_hangup(void (*save)()) { hangup_save = save; }
+
+void sleep_until_second(std::int64_t second) {
+    present();
+    // Only the signal pipe is waited on, so the keyboard's bytes stay unread.
+    for (std::int64_t now = time_of_day_seconds(); now < second; now = time_of_day_seconds()) {
+        const int wait_ms = static_cast<int>(std::min<std::int64_t>(second - now - 1, 3600) * 1000) +
+                            milliseconds_to_next_second();
+        pollfd wakeup{signal_wakeup_descriptor(), POLLIN, 0};
+        if (::poll(&wakeup, wakeup.fd >= 0 ? 1 : 0, wait_ms) > 0) handle_pending_signals();
+    }
+}
 
 void fail_with_lines(std::string_view lines, int status) {
     run_state& s = state();

@@ -7,6 +7,7 @@
 // each starts on exactly the screen its parent left.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace platform {
@@ -28,6 +29,10 @@ void present();
 // Marks the terminal's cursor and colour as unknown and the whole frame as not
 // shown, so the next frame repaints fully (after a resize or a program hand-over).
 void invalidate_terminal();
+
+// Presents the frame, then sleeps until the time of day reaches the whole second
+// `second`, acting on signals meanwhile. Keys typed stay queued for later reads.
+void sleep_until_second(std::int64_t second);
 
 // Registers what must be saved before the program ends on SIGHUP or SIGTERM
 // (the record, as ESC would write it). Called once; nullptr removes it.
