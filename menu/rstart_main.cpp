@@ -1,7 +1,12 @@
-// rstart: the program a student starts; it runs the main menu.
+// rstart: the program a student starts. The logo, where the display can show
+// it, then the credits, then the main menu.
+#include "menu/credits.hpp"
 #include "menu/menu.hpp"
 
 int main() {
     const help::help_buffer& help = menu::start_menu_program();
+    menu::graphics_probe();
+    if (!menu::graphics_unavailable) menu::display();
+    menu::credits_screen();
     menu::run_main_menu(help);
 }

@@ -49,7 +49,12 @@ struct run_directory {
 // (interior from row 4, column 8).
 TEST(SampleCourse, MenuHelpShowsWhole) {
     run_directory run;
-    auto session = harness::start(bin_dir + "/rstart", run.options());
+    // Without colour there is no logo; the credits wait for Space.
+    harness::Options options = run.options();
+    options.env = {{"NO_COLOR", "1"}};
+    auto session = harness::start(bin_dir + "/rstart", options);
+    ASSERT_TRUE(harness::wait_for_text(*session, 23, "<SPACE BAR> START")) << harness::screen_text(*session);
+    harness::send_key(*session, Key::space);
     ASSERT_TRUE(harness::wait_for_text(*session, 23, "<ESC> EXIT")) << harness::screen_text(*session);
     ASSERT_TRUE(harness::wait_for_text(*session, 4, "Ada Lane"));
     harness::send_key(*session, Key::f1);

@@ -437,7 +437,13 @@ TEST(MenuHandOver, SkillBuilderAndBackAgain) {
     Fixture fixture;
     for (std::string_view name : {"rmenu", "rskmenu"}) fixture.install(name, name);
     fixture.write_record(harness::record_text("Ann", "5"));
-    auto session = fixture.start("rstart");
+    // Without colour rstart shows no logo, only the credits, which Space passes.
+    fixture.install("rstart", "rstart");
+    harness::Options options = fixture.options();
+    options.env.emplace_back("NO_COLOR", "1");
+    auto session = harness::start(fixture.programs.file("rstart"), options);
+    ASSERT_TRUE(harness::wait_for_text(*session, 23, "<SPACE BAR> START")) << harness::screen_text(*session);
+    harness::send_key(*session, Key::space);
     const Grid menu = main_screen("Tutorial Mode in progress", "Ann", {9, 13, 15}, 9);
     ASSERT_TRUE(expect_screen(*session, menu));
     harness::send(*session, "F");
