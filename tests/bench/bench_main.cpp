@@ -23,8 +23,11 @@
 // 8. The tutorial: the time from a choice's key to its explanation on the
 //    screen (the record saved and synced on the way), and the bytes for opening
 //    and closing an explanation of nine lines with F5.
+// 9. The logo: the bytes of the picture frame in character cells with 16 and
+//    with 256 colours (and in 24-bit colour), and the time to make each.
 //
 // Usage: vel_bench [runs]   (default 50)
+#include "platform/picture.hpp"
 #include "tests/harness/fields.hpp"
 #include "tests/harness/grid.hpp"
 #include "tests/harness/harness.hpp"
@@ -34,6 +37,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
@@ -540,6 +545,30 @@ void report_tutor()
                 open_bytes);
 }
 
+// The logo -------------------------------------------------------------------
+
+void report_logo()
+{
+    const std::optional<std::string> file = harness::read_file(std::string(VEL_COURSE_DIR) + "/vellogo.pic");
+    if (!file) {
+        std::printf("logo: the sample course has no vellogo.pic\n");
+        return;
+    }
+    std::array<std::uint8_t, platform::picture_bytes> memory{};
+    std::copy_n(file->begin(), std::min(file->size(), memory.size()), memory.begin());
+    for (const int colours : {16, 256, 1 << 24}) {
+        std::vector<double> times;
+        std::size_t bytes = 0;
+        for (int run = 0; run < 10; ++run) {
+            auto begin = Clock::now();
+            bytes = platform::picture_frame(memory, {platform::picture_form::cells, colours}).size();
+            times.push_back(elapsed_ms(begin));
+        }
+        std::printf("logo in character cells, %d colours: %zu bytes, made in %.2f ms (median of %zu)\n", colours,
+                    bytes, median(times), times.size());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -560,5 +589,6 @@ int main(int argc, char** argv)
     report_explain();
     report_score();
     report_tutor();
+    report_logo();
     return 0;
 }
