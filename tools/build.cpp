@@ -2,9 +2,10 @@
 //
 // Each source is read whole and compiled in memory: the passages wrapped and
 // counted, the questions laid out, every count and row field worked out, the
-// questions numbered. Only a source that compiled without error has its files
-// written, so a fault never leaves a half-written item file behind; the answer
-// key needs all four practice-test sources.
+// questions numbered, the logo's pixels packed into the picture's memory. Only
+// a source that compiled without error has its files written, so a fault never
+// leaves a half-written item file behind; the answer key needs all four
+// practice-test sources.
 #include "tools/build.hpp"
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <sstream>
 #include <span>
 
+#include "platform/picture_layout.hpp"
 #include "shared/course.hpp"
 
 namespace velcourse {
@@ -534,6 +536,59 @@ std::optional<std::string> compile_help(const help_kind& kind, const std::vector
     return starts + ends + "\n" + body;
 }
 
+// ---------------------------------------------------------------- the logo
+
+// A pixel of the logo source by its value: 0 black, 1 cyan, 2 magenta, 3 white.
+constexpr std::string_view logo_pixels = ".cmw";
+
+// How a character that is no pixel is named in a message.
+std::string shown_character(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f) return "'" + std::string(1, c) + "'";
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "character 0x%02x", static_cast<unsigned>(byte));
+    return hex;
+}
+
+// One source line a pixel row, one character a pixel. A line gives at most two
+// messages, its first wrong character and its length, so a line of garbage is
+// one fault and not 320.
+std::optional<std::string> compile_logo(const std::vector<source_line>& lines, diagnostics_sink& sink) {
+    const int errors_before = sink.errors;
+    constexpr auto width = static_cast<std::size_t>(platform::picture_width);
+    constexpr auto height = static_cast<std::size_t>(platform::picture_height);
+    std::string picture(platform::picture_bytes, '\0');
+    for (std::size_t y = 0; y < std::min(lines.size(), height); ++y) {
+        const source_line& line = lines[y];
+        const std::string& text = line.text;
+        for (std::size_t x = 0; x < std::min(text.size(), width); ++x) {
+            const std::size_t value = logo_pixels.find(text[x]);
+            if (value == std::string_view::npos) {
+                sink.error(line.number, static_cast<int>(x) + 1,
+                           shown_character(text[x]) +
+                               " is not a pixel: a pixel is . (black), c (cyan), m (magenta) or w (white)");
+                break;
+            }
+            const int column = static_cast<int>(x), row = static_cast<int>(y);
+            char& byte = picture.at(platform::picture_byte(column, row));
+            byte = static_cast<char>(static_cast<unsigned char>(byte) | (value << platform::picture_shift(column)));
+        }
+        if (text.size() != width)
+            sink.error(line.number, static_cast<int>(std::min(text.size(), width)) + 1,
+                       "the line is " + std::to_string(text.size()) + " characters long; every line of the logo has " +
+                           std::to_string(width) + ", one for each pixel");
+    }
+    const std::string needed = std::to_string(height) + ", one for each row of the picture";
+    if (lines.size() < height)
+        sink.error(0, 0, "the logo has " + std::to_string(lines.size()) + " lines; it needs " + needed);
+    else if (lines.size() > height)
+        sink.error(lines[height].number, 0,
+                   "the logo has " + std::to_string(lines.size()) + " lines; it needs " + needed +
+                       " (this is the first line too many)");
+    if (sink.errors != errors_before) return std::nullopt;
+    return picture;
+}
+
 bool write_text(const fs::path& path, const std::string& text, std::vector<diagnostic>& list) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
@@ -633,6 +688,12 @@ std::vector<diagnostic> build_course(const std::string& src, const std::string& 
         if (std::optional<std::string> text = compile_help(kind, *lines, sink))
             write_text(fs::path(out) / (std::string(kind.name) + ".hlp"), *text, list);
     }
+    const std::string logo_path = src + "/logo/vellogo.txt";
+    diagnostics_sink sink{list, logo_path};
+    if (std::optional<std::vector<source_line>> lines = read_source(logo_path); !lines)
+        sink.error(0, 0, "the source is missing (it makes vellogo.pic)");
+    else if (std::optional<std::string> picture = compile_logo(*lines, sink))
+        write_text(fs::path(out) / "vellogo.pic", *picture, list);
     return list;
 }
 

@@ -1,5 +1,5 @@
-// velcourse build: compiles course sources (prose, questions and help pages in the
-// format of course-format.md) into the files the programs read.
+// velcourse build: compiles course sources (prose, questions, help pages and the
+// logo, in the format of course-format.md) into the files the programs read.
 #pragma once
 
 #include <string>

@@ -5,10 +5,14 @@
 // would split is reported once and then taken as written, so one fault gives one
 // message). The item files are walked block by block the way the question start
 // table walks them; the answer key is compared with the practice test's headers.
+// The logo is a picture's memory, read as bytes: its size and the bytes the
+// screen never shows.
 #include "tools/check.hpp"
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +20,7 @@
 #include <set>
 #include <string_view>
 
+#include "platform/picture_layout.hpp"
 #include "shared/course.hpp"
 #include "tools/shown.hpp"
 
@@ -798,6 +803,50 @@ void check_answer_key(const course_state& course, std::vector<diagnostic>& out) 
     hand_over(r, out);
 }
 
+// ---------------------------------------------------------------- the logo
+
+void check_logo(const std::string& dir, std::vector<diagnostic>& out) {
+    reporter r{join(dir, "vellogo.pic"), {}};
+    std::error_code error;
+    if (!file_exists(r.file)) {
+        r.error(0, 0, "the logo vellogo.pic is missing");
+        hand_over(r, out);
+        return;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(r.file, error);
+    if (error || size != platform::picture_bytes) {
+        r.error(0, 0,
+                "the logo is " + (error ? std::string("unreadable") : std::to_string(size) + " bytes") + "; it must be " +
+                    std::to_string(platform::picture_bytes) + " bytes, the memory of the " +
+                    std::to_string(platform::picture_width) + " x " + std::to_string(platform::picture_height) +
+                    " picture");
+        hand_over(r, out);
+        return;
+    }
+    std::ifstream in(r.file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() != platform::picture_bytes) {
+        r.error(0, 0, "the logo cannot be read whole");
+        hand_over(r, out);
+        return;
+    }
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto value = static_cast<unsigned char>(bytes[i]);
+        if (value == 0 || platform::picture_byte_displayed(i)) continue;
+        // The run of unshown bytes it lies in, for the message.
+        std::size_t first = i, last = i;
+        while (first > 0 && !platform::picture_byte_displayed(first - 1)) --first;
+        while (last + 1 < bytes.size() && !platform::picture_byte_displayed(last + 1)) ++last;
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02x", static_cast<unsigned>(value));
+        r.error(0, 0,
+                "byte " + std::to_string(i) + " is " + hex + ", but bytes " + std::to_string(first) + " to " +
+                    std::to_string(last) + " are never shown on the screen; they must be 0");
+        break;
+    }
+    hand_over(r, out);
+}
+
 }  // namespace
 
 std::vector<diagnostic> check_course(const std::string& dir) {
@@ -811,6 +860,7 @@ std::vector<diagnostic> check_course(const std::string& dir) {
         check_passage(dir, course::skill_passage_files[p], true, out);
     for (const help_file& kind : help_files) check_help(dir, kind, out);
     check_answer_key(course, out);
+    check_logo(dir, out);
     return out;
 }
 

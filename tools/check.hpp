@@ -10,8 +10,8 @@
 namespace velcourse {
 
 // Checks every course file of the directory: the practice-test and skill-builder item
-// files and passages, the six help files and "ar_vel.dat". dir is used as given in
-// the diagnostics' file names.
+// files and passages, the six help files, "ar_vel.dat" and the logo "vellogo.pic".
+// dir is used as given in the diagnostics' file names.
 std::vector<diagnostic> check_course(const std::string& dir);
 
 }  // namespace velcourse

@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/build.hpp"
@@ -56,8 +57,18 @@ struct course_source {
             write("skill/velrs0" + std::to_string(set) + ".txt", item(set, 2, 5, true));
         for (std::string name : {"menu1", "vel_r", "vel_rx", "vel_rt", "vel_rts", "vel_rs"})
             write("help/" + name + ".txt", name == "menu1" ? "page 0\nMenu help\n" : "page 0\nIntro\n\npage 1\nKeys\nMore\n");
+        fs::create_directories(root / "logo");
+        write("logo/vellogo.txt", logo_text(black_logo()));
     }
     void write(const std::string& name, const std::string& text) const { std::ofstream(root / name) << text; }
+
+    // The logo's 200 rows of 320 pixels, all black, and as the source has them.
+    static std::vector<std::string> black_logo() { return std::vector<std::string>(200, std::string(320, '.')); }
+    static std::string logo_text(const std::vector<std::string>& rows) {
+        std::string text;
+        for (const std::string& row : rows) text += row + "\n";
+        return text;
+    }
 
     static std::string passage_block(const std::string& file, int topic) {
         std::string text = "passage " + file + "\ntitle: A Title\ntopic: " + std::to_string(topic) + "\n\n";
@@ -98,7 +109,7 @@ std::string read_text(const fs::path& path) {
     return text.str();
 }
 
-struct built_course : ::testing::Test {
+struct VelcourseBuild : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("velcourse_build_" + std::to_string(::getpid()));
     void SetUp() override { fs::remove_all(dir); }
     void TearDown() override { fs::remove_all(dir); }
@@ -111,7 +122,7 @@ std::string listed(const std::vector<diagnostic>& list) {
     return text;
 }
 
-TEST_F(built_course, MakesTheFilesByteForByte) {
+TEST_F(VelcourseBuild, MakesTheFilesByteForByte) {
     course_source source(dir / "src");
     std::vector<diagnostic> list = build();
     ASSERT_TRUE(list.empty()) << listed(list);
@@ -159,7 +170,7 @@ TEST_F(built_course, MakesTheFilesByteForByte) {
 }
 
 // Each fault reported where it is, and the source's files left unwritten.
-TEST_F(built_course, ReportsEachSourceFaultWhereItIs) {
+TEST_F(VelcourseBuild, ReportsEachSourceFaultWhereItIs) {
     struct fault {
         std::string_view name;
         std::function<std::string(std::string)> edit;  // of test/velr06.txt
@@ -224,7 +235,95 @@ TEST_F(built_course, ReportsEachSourceFaultWhereItIs) {
     }
 }
 
-TEST_F(built_course, ReportsAPassageOutsideItsLineCounts) {
+// Each pixel lands in its byte at its shift: even rows from byte 0, odd rows from
+// byte 8192, 80 bytes a row, the leftmost of four pixels in the top bits; the bytes
+// the screen does not show stay 0.
+TEST_F(VelcourseBuild, PacksTheLogoIntoThePicturesMemory) {
+    course_source source(dir / "src");
+    std::vector<std::string> rows = course_source::black_logo();
+    rows[0][0] = 'w';      // byte 0, bits 7..6
+    rows[0][3] = 'c';      // byte 0, bits 1..0
+    rows[1][0] = 'm';      // byte 8192
+    rows[2][5] = 'w';      // byte 80 + 1, bits 5..4
+    rows[198][318] = 'm';  // byte 99 * 80 + 79, bits 3..2
+    rows[199][319] = 'c';  // byte 8192 + 99 * 80 + 79: the last one shown
+    source.write("logo/vellogo.txt", course_source::logo_text(rows));
+    std::vector<diagnostic> list = build();
+    ASSERT_TRUE(list.empty()) << listed(list);
+    std::string expected(16384, '\0');
+    expected[0] = static_cast<char>(0xc1);
+    expected[8192] = static_cast<char>(0x80);
+    expected[81] = static_cast<char>(0x30);
+    expected[7999] = static_cast<char>(0x08);
+    expected[16191] = static_cast<char>(0x01);
+    const std::string picture = read_text(dir / "out/vellogo.pic");
+    ASSERT_EQ(picture.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(static_cast<int>(static_cast<unsigned char>(picture[i])),
+                  static_cast<int>(static_cast<unsigned char>(expected[i])))
+            << "byte " << i;
+}
+
+TEST_F(VelcourseBuild, ReportsEachLogoFaultWhereItIs) {
+    struct fault {
+        std::string_view name;
+        std::function<void(std::vector<std::string>&)> edit;  // of the rows; nullptr: no source
+        int line, column;
+        std::string_view message;  // empty: no fault
+        std::size_t messages;
+    };
+    const std::string black(320, '.');
+    const fault faults[] = {
+        {"no source", nullptr, 0, 0, "the source is missing (it makes vellogo.pic)", 1},
+        {"an empty source", [](auto& rows) { rows.clear(); }, 0, 0, "the logo has 0 lines; it needs 200", 1},
+        {"a row short", [](auto& rows) { rows.pop_back(); }, 0, 0, "the logo has 199 lines; it needs 200", 1},
+        {"rows too many", [&](auto& rows) { rows.insert(rows.end(), {black, ""}); }, 201, 0,
+         "the logo has 202 lines; it needs 200", 1},
+        {"a line short", [](auto& rows) { rows[6].pop_back(); }, 7, 320,
+         "the line is 319 characters long; every line of the logo has 320", 1},
+        {"a line long", [](auto& rows) { rows[199] += 'w'; }, 200, 321, "the line is 321 characters long", 1},
+        {"a letter that is no colour", [](auto& rows) { rows[11][44] = 'x'; }, 12, 45,
+         "'x' is not a pixel: a pixel is . (black), c (cyan), m (magenta) or w (white)", 1},
+        {"upper case", [](auto& rows) { rows[0][319] = 'W'; }, 1, 320, "'W' is not a pixel", 1},
+        {"a blank inside a line", [](auto& rows) { rows[99][0] = ' '; }, 100, 1, "' ' is not a pixel", 1},
+        {"a control character", [](auto& rows) { rows[3][5] = '\t'; }, 4, 6, "character 0x09 is not a pixel", 1},
+        {"a line of garbage is one fault", [](auto& rows) { rows[20] = std::string(320, '?'); }, 21, 1,
+         "'?' is not a pixel", 1},
+        {"a comment line", [](auto& rows) { rows.insert(rows.begin(), "# the logo"); }, 1, 1,
+         "'#' is not a pixel", 3},
+        {"CR LF line ends and trailing blanks", [](auto& rows) {
+             for (std::string& row : rows) row += "  \r";
+         }, 0, 0, "", 0},
+    };
+    for (const fault& f : faults) {
+        SCOPED_TRACE(f.name);
+        fs::remove_all(dir);
+        course_source source(dir / "src");
+        const fs::path file = dir / "src/logo/vellogo.txt";
+        if (f.edit) {
+            std::vector<std::string> rows = course_source::black_logo();
+            f.edit(rows);
+            source.write("logo/vellogo.txt", course_source::logo_text(rows));
+        } else {
+            fs::remove(file);
+        }
+        std::vector<diagnostic> list = build();
+        ASSERT_EQ(list.size(), f.messages) << listed(list);
+        EXPECT_TRUE(fs::exists(dir / "out/velr05.dat"));
+        if (f.message.empty()) {
+            EXPECT_EQ(fs::file_size(dir / "out/vellogo.pic"), 16384u);
+            continue;
+        }
+        const diagnostic& d = list.front();
+        EXPECT_EQ(d.file, file.string());
+        EXPECT_EQ(d.line, f.line) << listed(list);
+        EXPECT_EQ(d.column, f.column) << listed(list);
+        EXPECT_NE(d.message.find(f.message), std::string::npos) << d.message;
+        EXPECT_FALSE(fs::exists(dir / "out/vellogo.pic"));
+    }
+}
+
+TEST_F(VelcourseBuild, ReportsAPassageOutsideItsLineCounts) {
     course_source source(dir / "src");
     std::string text = read_text(dir / "src/test/velr07.txt");
     // Four paragraphs of three rows each: 12 lines.

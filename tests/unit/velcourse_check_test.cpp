@@ -139,6 +139,10 @@ course valid_course() {
         c.other[name] = fields({2, 4, 0, 0, 0, 0, 0, 0, 0, 3, 5, 0, 0, 0, 0, 0, 0, 0}) +
                         "\nIntroduction.\n{F1} help\nKeys:\n" + std::string(71, 'k') + "\n";
     c.other["ar_vel.dat"] = "VEL answer key\n" + keys + topics + "\n";
+    // The logo: pixels in the first and last bytes shown of each half.
+    std::string picture(16384, '\0');
+    for (std::size_t shown : {0, 7999, 8192, 16191}) picture[shown] = static_cast<char>(0xff);
+    c.other["vellogo.pic"] = picture;
     return c;
 }
 
@@ -356,6 +360,20 @@ const std::vector<broken>& cases() {
          "ar_vel.dat", 1, 23, severity::error, "line 1 has 24 characters with its line end"},
         {"an answer key short of digits", nullptr, [](files& f) { f["ar_vel.dat"].resize(15 + 79); },
          "ar_vel.dat", 2, 0, severity::error, "the answer key has 79 values"},
+        // The logo.
+        {"a logo a byte short", nullptr, [](files& f) { f["vellogo.pic"].pop_back(); },
+         "vellogo.pic", 0, 0, severity::error, "the logo is 16383 bytes; it must be 16384 bytes"},
+        {"a logo with a line end after it", nullptr, [](files& f) { f["vellogo.pic"] += "\n"; },
+         "vellogo.pic", 0, 0, severity::error, "the logo is 16385 bytes"},
+        {"a pixel after the even rows", nullptr, [](files& f) { f["vellogo.pic"][8000] = 0x40; },
+         "vellogo.pic", 0, 0, severity::error, "byte 8000 is 0x40, but bytes 8000 to 8191 are never shown"},
+        {"only the first unshown byte is reported", nullptr,
+         [](files& f) { f["vellogo.pic"][8191] = 1; f["vellogo.pic"][16192] = 1; },
+         "vellogo.pic", 0, 0, severity::error, "byte 8191 is 0x01"},
+        {"a pixel after the odd rows", nullptr, [](files& f) { f["vellogo.pic"][16383] = static_cast<char>(0xff); },
+         "vellogo.pic", 0, 0, severity::error, "byte 16383 is 0xff, but bytes 16192 to 16383 are never shown"},
+        {"a missing logo", nullptr, [](files& f) { f.erase("vellogo.pic"); },
+         "vellogo.pic", 0, 0, severity::error, "the logo vellogo.pic is missing"},
         // Missing files.
         {"a missing item file", nullptr, [](files& f) { f.erase("velrs04.dat"); },
          "velrs04.dat", 0, 0, severity::error, "the item file velrs04.dat is missing"},
