@@ -8,7 +8,7 @@
 
 #include "platform/clock.hpp"
 #include "shared/record.hpp"
-#include "test/clock.hpp"
+#include "timed_test/clock.hpp"
 
 namespace {
 

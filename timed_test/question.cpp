@@ -5,7 +5,7 @@
 // Numbers from the item file are bounds-checked where they index: a question
 // number outside 1..40 is shown but has no answer code to read or record, and a
 // letter set other than 1 is the A-D set.
-#include "test/question.hpp"
+#include "timed_test/question.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,7 +15,7 @@
 #include "platform/keyboard.hpp"
 #include "shared/letters.hpp"
 #include "shared/record.hpp"
-#include "test/clock.hpp"
+#include "timed_test/clock.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace timed_test {

@@ -1,4 +1,4 @@
 // rtest: the timed practice test.
-#include "test/session.hpp"
+#include "timed_test/session.hpp"
 
 int main() { return timed_test::run(); }

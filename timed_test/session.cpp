@@ -7,7 +7,7 @@
 // table has its first 0: the walk goes on with the next file's first question,
 // back with F3 to the file's last one, and past the fourth file's last question
 // to the review.
-#include "test/session.hpp"
+#include "timed_test/session.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,8 +19,8 @@
 #include "shared/help.hpp"
 #include "shared/passage.hpp"
 #include "shared/record.hpp"
-#include "test/clock.hpp"
-#include "test/question.hpp"
+#include "timed_test/clock.hpp"
+#include "timed_test/question.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace timed_test {

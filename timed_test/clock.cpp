@@ -4,7 +4,7 @@
 // rather than asking again and again, so an idle test uses no processor time.
 // The time spent in a help page, the status window or the full passage view is
 // counted all the same: the first tick after it sees the deadline as it stands.
-#include "test/clock.hpp"
+#include "timed_test/clock.hpp"
 
 #include <algorithm>
 #include <array>
