@@ -11,11 +11,11 @@ ensure_packages cmake make g++ clang libclang-rt-14-dev pkg-config libgtest-dev 
 jobs=$(nproc)
 
 echo "== g++ build and tests"
-build_tree "$here/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++
+build_tree "$here/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ -DVEL_WERROR=ON
 (cd "$here/build/test" && ctest --output-on-failure --parallel "$jobs" --timeout 120)
 
 echo "== clang build with AddressSanitizer and UndefinedBehaviorSanitizer"
-build_tree "$here/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DVEL_SANITIZE=ON
+build_tree "$here/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DVEL_SANITIZE=ON -DVEL_WERROR=ON
 (cd "$here/build/sanitize" &&
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --output-on-failure --parallel "$jobs" --timeout 240)

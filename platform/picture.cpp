@@ -1,10 +1,6 @@
-// The picture mode. The picture is decoded to its 320 x 200 pixels and handed to
-// libchafa, which scales it to the 80 x 25 cells of the screen. In character
-// cells each row is placed with its own cursor move, since the terminal is in
-// raw mode and a line feed there does not return to the first column.
+// The picture mode: the picture memory, its decoding, and the frame drawn once
+// after the mode is set, made by the renderer the program named.
 #include "platform/picture.hpp"
-
-#include <chafa.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,7 +10,6 @@
 #include <string_view>
 
 #include "platform/terminal.hpp"
-#include "platform/terminfo.hpp"
 #include "platform/video.hpp"
 
 namespace platform {
@@ -24,24 +19,12 @@ namespace {
 std::array<std::uint8_t, picture_bytes> memory_bytes{};
 bool graphics_on = false;
 bool picture_shown = false;
-
-// The mode's colours: black, cyan, magenta, white (RGBA).
-constexpr std::array<std::array<std::uint8_t, 4>, 4> palette = {{
-    {0x00, 0x00, 0x00, 0xFF},
-    {0x55, 0xFF, 0xFF, 0xFF},
-    {0xFF, 0x55, 0xFF, 0xFF},
-    {0xFF, 0xFF, 0xFF, 0xFF},
-}};
-
-bool has_value(const char* name, std::string_view value) {
-    const char* set = std::getenv(name);
-    return set != nullptr && std::string_view(set) == value;
-}
+const picture_renderer* renderer = nullptr;
 
 }  // namespace
 
 bool set_graphics_mode() {
-    if (get_video_mode() != mode_colour_text) return false;
+    if (renderer == nullptr || get_video_mode() != mode_colour_text) return false;
     memory_bytes.fill(0);
     graphics_on = true;
     picture_shown = false;
@@ -58,7 +41,7 @@ void restore_text_mode() {
 std::optional<std::string> pending_picture_frame() {
     if (!graphics_on || picture_shown) return std::nullopt;
     picture_shown = true;
-    return "\x1b[?25l" + picture_frame(memory_bytes, detect_picture_terminal());
+    return "\x1b[?25l" + renderer->frame(memory_bytes, renderer->detect());
 }
 
 bool graphics_mode_on() { return graphics_on; }
@@ -72,75 +55,6 @@ void decode_picture(std::span<const std::uint8_t, picture_bytes> memory, picture
                 static_cast<std::uint8_t>((memory[picture_byte(x, y)] >> picture_shift(x)) & 3);
 }
 
-picture_terminal detect_picture_terminal() {
-    picture_terminal terminal;
-    gchar** environment = g_get_environ();
-    ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), environment);
-    g_strfreev(environment);
-    if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS)) terminal.form = picture_form::sixels;
-    else if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
-        terminal.form = picture_form::kitty;
-    chafa_term_info_unref(info);
-    if (has_value("COLORTERM", "truecolor") || has_value("COLORTERM", "24bit")) {
-        terminal.colours = 1 << 24;
-    } else {
-        const char* term = std::getenv("TERM");
-        const int colours = term != nullptr ? terminal_colours(term).value_or(16) : 16;
-        terminal.colours = colours >= 256 ? 256 : 16;
-    }
-    return terminal;
-}
-
-std::string picture_frame(std::span<const std::uint8_t, picture_bytes> memory, const picture_terminal& terminal) {
-    picture_pixels pixels{};
-    decode_picture(memory, pixels);
-    std::vector<std::uint8_t> rgba(pixels.size() * 4);
-    for (std::size_t i = 0; i < pixels.size(); ++i)
-        std::memcpy(&rgba[i * 4], palette[pixels[i]].data(), 4);
-
-    ChafaCanvasConfig* config = chafa_canvas_config_new();
-    chafa_canvas_config_set_geometry(config, screen_columns, screen_rows);
-    chafa_canvas_config_set_canvas_mode(config, terminal.colours > 256   ? CHAFA_CANVAS_MODE_TRUECOLOR
-                                                : terminal.colours == 256 ? CHAFA_CANVAS_MODE_INDEXED_240
-                                                                          : CHAFA_CANVAS_MODE_INDEXED_16);
-    chafa_canvas_config_set_pixel_mode(config, terminal.form == picture_form::sixels  ? CHAFA_PIXEL_MODE_SIXELS
-                                               : terminal.form == picture_form::kitty ? CHAFA_PIXEL_MODE_KITTY
-                                                                                      : CHAFA_PIXEL_MODE_SYMBOLS);
-    // Block shapes only: the picture is flat colour with straight edges.
-    ChafaSymbolMap* symbols = chafa_symbol_map_new();
-    chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
-    chafa_canvas_config_set_symbol_map(config, symbols);
-    ChafaCanvas* canvas = chafa_canvas_new(config);
-    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(), picture_width, picture_height,
-                                 picture_width * 4);
-    gchar** environment = g_get_environ();
-    ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), environment);
-    g_strfreev(environment);
-    GString* printed = chafa_canvas_print(canvas, info);
-
-    std::string frame;
-    const std::string_view text(printed->str, printed->len);
-    if (terminal.form == picture_form::cells) {
-        std::size_t at = 0;
-        for (int row = 1; row <= screen_rows && at <= text.size(); ++row) {
-            std::size_t end = text.find('\n', at);
-            if (end == std::string_view::npos) end = text.size();
-            frame += "\x1b[" + std::to_string(row) + ";1H";
-            frame.append(text.substr(at, end - at));
-            at = end + 1;
-        }
-    } else {
-        frame = "\x1b[H";
-        frame.append(text);
-    }
-    frame += "\x1b[0m";
-
-    g_string_free(printed, TRUE);
-    chafa_term_info_unref(info);
-    chafa_canvas_unref(canvas);
-    chafa_symbol_map_unref(symbols);
-    chafa_canvas_config_unref(config);
-    return frame;
-}
+void use_picture_renderer(const picture_renderer& calls) { renderer = &calls; }
 
 }  // namespace platform

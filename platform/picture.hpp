@@ -1,9 +1,9 @@
 // Video mode 4, the 320 x 200 four-colour graphics mode, on a terminal: the
 // picture memory (layout in picture_layout.hpp) is shown as one picture over the
-// whole 80 x 25 screen, drawn by libchafa in the best form the terminal offers
-// (sixels or the kitty protocol where the environment says the terminal has
-// them, else character cells in as many colours as it has). The mode is there
-// only on a colour display: a terminal of at least 80 x 25 in colour.
+// whole 80 x 25 screen, in the best form the terminal offers (sixels or the
+// kitty protocol where the environment says the terminal has them, else
+// character cells in as many colours as it has). The mode is there only on a
+// colour display: a terminal of at least 80 x 25 in colour.
 #pragma once
 
 #include <array>
@@ -43,10 +43,14 @@ struct picture_terminal {
     picture_form form = picture_form::cells;
     int colours = 16;  // 16, 256, or 1 << 24
 };
-// What the environment (TERM, COLORTERM and the terminal's own variables) says.
-picture_terminal detect_picture_terminal();
-
-// The bytes that draw the picture over the whole screen, from its top left.
-std::string picture_frame(std::span<const std::uint8_t, picture_bytes> memory, const picture_terminal& terminal);
+// What makes the frame: how the terminal takes pictures, and the frame's bytes
+// that draw the picture over the whole screen from its top left. Only a program
+// that shows pictures links a renderer in and names it here; without one, the
+// display has no graphics mode.
+struct picture_renderer {
+    picture_terminal (*detect)();
+    std::string (*frame)(std::span<const std::uint8_t, picture_bytes> memory, const picture_terminal& terminal);
+};
+void use_picture_renderer(const picture_renderer& renderer);
 
 }  // namespace platform

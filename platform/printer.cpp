@@ -1,4 +1,4 @@
-// The printer over the system's print service (libcups) or a file.
+// The printer: the system's print service, where the program has one, or a file.
 //
 // Every talk with the print service runs in a child process that the program
 // waits for with a deadline and then kills: the library's own time limits do
@@ -6,11 +6,9 @@
 // answers keeps it retrying), and the student's screen must never hang on it.
 // The child only talks to the service and hands back one byte; it leaves
 // through _exit, so nothing of the program's own ending (the terminal's
-// restoring) runs twice. The library never asks for a password: it would prompt
-// on the terminal the suite is drawing on.
+// restoring) runs twice.
 #include "platform/printer.hpp"
 
-#include <cups/cups.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -29,49 +27,14 @@ namespace platform {
 namespace {
 
 std::optional<std::uint8_t> fixed_status;
+const print_service* service = nullptr;
 
-constexpr std::uint8_t printer_busy = printer_selected;        // selected, busy
-constexpr std::uint8_t printer_offline = printer_not_busy;     // not busy, not selected
+constexpr std::uint8_t printer_offline = printer_not_busy;  // not busy, not selected
 
 // Opens the report file for appending without waiting on it (a fifo with no
 // reader fails instead of blocking); -1 when it cannot be opened.
 int open_report_file(const std::string& path) {
     return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-}
-
-const char* no_password(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
-
-// Stops a wait for the print service once its time limit has passed.
-int stop_waiting(http_t*, void*) { return 0; }
-
-// A connection to the print service with the time limits set, or nullptr.
-http_t* connect_service() {
-    cupsSetPasswordCB2(no_password, nullptr);
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                print_service_timeout_ms, nullptr);
-    if (http != nullptr) httpSetTimeout(http, print_service_timeout_ms / 1000.0, stop_waiting, nullptr);
-    return http;
-}
-
-// The queue's name as the service knows it: the named one, or the default.
-struct service_queue {
-    std::string name;
-    std::uint8_t status = printer_offline;
-};
-service_queue find_queue(http_t* http, const std::string& wanted) {
-    service_queue queue;
-    cups_dest_t* dest = cupsGetNamedDest(http, wanted.empty() ? nullptr : wanted.c_str(), nullptr);
-    if (dest == nullptr) return queue;
-    queue.name = dest->name;
-    const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
-    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-    const bool takes_jobs = accepting == nullptr || std::strcmp(accepting, "true") == 0;
-    const int state_value = state != nullptr ? std::atoi(state) : IPP_PSTATE_STOPPED;
-    if (!takes_jobs || state_value == IPP_PSTATE_STOPPED) queue.status = printer_offline;
-    else if (state_value == IPP_PSTATE_PROCESSING) queue.status = printer_busy;
-    else if (state_value == IPP_PSTATE_IDLE) queue.status = printer_ready;
-    cupsFreeDests(1, dest);
-    return queue;
 }
 
 // The byte that work() gives back in a child process, or nullopt when the child
@@ -128,28 +91,6 @@ bool print_to_file(const std::string& path, std::string_view bytes) {
     return ::close(fd) == 0 && written;
 }
 
-bool print_to_service(const std::string& wanted, std::string_view bytes, std::string_view title) {
-    http_t* http = connect_service();
-    if (http == nullptr) return false;
-    const service_queue queue = find_queue(http, wanted);
-    bool printed = false;
-    if (!queue.name.empty()) {
-        const std::string job_title(title);
-        const char* name = queue.name.c_str();
-        const int job = cupsCreateJob(http, name, job_title.c_str(), 0, nullptr);
-        if (job > 0) {
-            printed = cupsStartDocument(http, name, job, job_title.c_str(), CUPS_FORMAT_TEXT, 1) ==
-                          HTTP_STATUS_CONTINUE &&
-                      cupsWriteRequestData(http, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE &&
-                      cupsFinishDocument(http, name) == IPP_STATUS_OK;
-            // A job that did not get its document whole is not left to print half.
-            if (!printed) cupsCancelJob2(http, name, job, 0);
-        }
-    }
-    httpClose(http);
-    return printed;
-}
-
 }  // namespace
 
 printer_destination current_destination() {
@@ -170,27 +111,24 @@ std::uint8_t printer_status() {
         ::close(fd);
         return printer_ready;
     }
-    const std::optional<std::uint8_t> status = in_child(
-        [&] {
-            http_t* http = connect_service();
-            if (http == nullptr) return printer_offline;
-            const std::uint8_t found = find_queue(http, destination.name).status;
-            httpClose(http);
-            return found;
-        },
-        status_limit_ms);
+    if (service == nullptr) return printer_offline;
+    const std::optional<std::uint8_t> status =
+        in_child([&] { return service->status(destination.name); }, status_limit_ms);
     return status.value_or(printer_offline);
 }
 
 bool print_document(std::string_view bytes, std::string_view title) {
     const printer_destination destination = current_destination();
     if (destination.is_file) return print_to_file(destination.name, bytes);
+    if (service == nullptr) return false;
     const std::optional<std::uint8_t> printed = in_child(
-        [&] { return static_cast<std::uint8_t>(print_to_service(destination.name, bytes, title) ? 1 : 0); },
+        [&] { return static_cast<std::uint8_t>(service->print(destination.name, bytes, title) ? 1 : 0); },
         print_limit_ms);
     return printed == 1;
 }
 
 void set_printer_status(std::optional<std::uint8_t> status) { fixed_status = status; }
+
+void use_print_service(const print_service& calls) { service = &calls; }
 
 }  // namespace platform

@@ -38,6 +38,16 @@ std::uint8_t printer_status();
 // destination took all of them.
 bool print_document(std::string_view bytes, std::string_view title);
 
+// The system's print service: a queue's status byte ("" for the default
+// destination) and one plain-text document; both may wait on the service.
+struct print_service {
+    std::uint8_t (*status)(const std::string& queue);
+    bool (*print)(const std::string& queue, std::string_view bytes, std::string_view title);
+};
+// Only a program that prints links the service in and names it here; without
+// one, a printer that is not a file is not selected.
+void use_print_service(const print_service& service);
+
 // Fixes the status byte for tests of the printer check; nullopt asks the
 // destination again.
 void set_printer_status(std::optional<std::uint8_t> status);

@@ -27,7 +27,7 @@
 //    with 256 colours (and in 24-bit colour), and the time to make each.
 //
 // Usage: vel_bench [runs]   (default 50)
-#include "platform/picture.hpp"
+#include "platform/chafa/picture_frame.hpp"
 #include "tests/harness/fields.hpp"
 #include "tests/harness/grid.hpp"
 #include "tests/harness/harness.hpp"
@@ -118,6 +118,8 @@ void report_start_times(int runs)
     std::printf("  rsetup  %8.3f ms  (%d runs never showed it)\n", median(setup_times), setup_failures);
     std::printf("  less    %8.3f ms  (%d runs never showed it)\n", median(less_times), less_failures);
     std::printf("  a process that only starts and ends (true): %.3f ms\n", median(true_times));
+    if (median(less_times) > 0)
+        std::printf("  rsetup / less: %.2f (target: at most 1.0)\n", median(setup_times) / median(less_times));
 }
 
 // Starts rsetup and waits for its first frame and the end of its output.
@@ -561,7 +563,7 @@ void report_logo()
         std::size_t bytes = 0;
         for (int run = 0; run < 10; ++run) {
             auto begin = Clock::now();
-            bytes = platform::picture_frame(memory, {platform::picture_form::cells, colours}).size();
+            bytes = platform::chafa_picture_frame(memory, {platform::picture_form::cells, colours}).size();
             times.push_back(elapsed_ms(begin));
         }
         std::printf("logo in character cells, %d colours: %zu bytes, made in %.2f ms (median of %zu)\n", colours,

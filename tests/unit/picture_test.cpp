@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/chafa/picture_frame.hpp"
 #include "platform/picture.hpp"
 
 namespace {
@@ -42,7 +43,7 @@ TEST(Picture, DecodesTheFourColourLayout) {
 TEST(Picture, CellFrameCoversTheScreenRowByRow) {
     std::array<std::uint8_t, picture_bytes> memory{};
     memory.fill(0b01'01'01'01);  // all cyan
-    const std::string frame = platform::picture_frame(memory, {platform::picture_form::cells, 256});
+    const std::string frame = platform::chafa_picture_frame(memory, {platform::picture_form::cells, 256});
     for (int row = 1; row <= 25; ++row)
         EXPECT_NE(frame.find("\x1b[" + std::to_string(row) + ";1H"), std::string::npos) << row;
     EXPECT_EQ(frame.find("\x1b[26;1H"), std::string::npos);
