@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -211,10 +212,31 @@ void drain_signal_wakeup() {
     }
 }
 
+// One run per record: the outermost program locks the run directory, where the
+// record lives, for as long as the run lasts. The descriptor is inherited by
+// the programs the run starts, with wait or by replacement, so the lock stays
+// with the run and goes when its last program ends; the kernel drops it with
+// the processes, so a killed run never leaves it behind. A second copy started
+// on the same directory finds it held and ends before it touches anything.
+static void lock_run_directory() {
+    const int directory = ::open(".", O_RDONLY | O_DIRECTORY);
+    if (directory < 0) return;  // the record's own open reports what is wrong
+    if (::flock(directory, LOCK_EX | LOCK_NB) == 0) return;
+    if (errno != EWOULDBLOCK) {
+        ::close(directory);
+        return;
+    }
+    constexpr std::string_view message =
+        "VEL: another copy of VEL is using the student record in this directory; finish it first.\n";
+    write_all(STDERR_FILENO, message);
+    std::_Exit(99);
+}
+
 void start() {
     if (started) return;
     started = true;
     run_origin origin = open_run_state();
+    if (origin != run_origin::inherited) lock_run_directory();
     output_is_terminal = isatty(STDOUT_FILENO) != 0;
     if (origin != run_origin::inherited && output_is_terminal && isatty(STDIN_FILENO))
         take_terminal();
@@ -224,6 +246,7 @@ void start() {
 }
 
 bool owns_terminal() { return started && state().owner_pid == getpid(); }
+
 
 void present() {
     run_state& s = state();
