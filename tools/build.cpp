@@ -602,19 +602,60 @@ bool write_text(const fs::path& path, const std::string& text, std::vector<diagn
 
 }  // namespace
 
-std::vector<std::string> wrap(std::string_view text, int width, int max_bytes, std::string_view first_prefix,
-                              std::string_view next_prefix, bool skill) {
-    std::vector<std::string> rows;
-    std::string row(first_prefix);
-    bool row_has_word = false;
+namespace {
+
+// Units that stay on the line of the number before them.
+constexpr std::array<std::string_view, 34> units = {
+    "km", "m", "cm", "mm", "nm", "kg", "g", "mg", "t", "L", "mL", "ml", "ft", "yd", "mi", "lb", "lbs",
+    "oz", "mph", "kph", "km/h", "Hz", "kHz", "MHz", "W", "kW", "V", "K", "C", "F", "%", "percent", "sec", "min"};
+
+bool is_number(std::string_view word) {
+    bool digit = false;
+    for (const char c : word) {
+        if (c >= '0' && c <= '9') digit = true;
+        else if (c != '.' && c != ',' && c != '-' && c != '+') return false;
+    }
+    return digit;
+}
+
+// A unit, its closing punctuation aside; in the skill builders "~1C" (the
+// degree sign and its scale) is one too.
+bool is_unit(std::string_view word) {
+    while (!word.empty() && std::string_view(".,;:)!?").find(word.back()) != std::string_view::npos)
+        word.remove_suffix(1);
+    if (word.substr(0, 2) == "~1") return true;
+    return std::find(units.begin(), units.end(), word) != units.end();
+}
+
+// The text's words, each with those that may not begin a row joined to it by a
+// blank: a unit after its number, and a dash ("--").
+std::vector<std::string> unbreakable_words(std::string_view text) {
+    std::vector<std::string> words;
     std::size_t at = 0;
     while (at < text.size()) {
         while (at < text.size() && text[at] == ' ') ++at;
         if (at >= text.size()) break;
         std::size_t end = text.find(' ', at);
         if (end == std::string_view::npos) end = text.size();
-        std::string_view word = text.substr(at, end - at);
+        const std::string_view word = text.substr(at, end - at);
         at = end;
+        const bool joins = !words.empty() && (word.substr(0, 2) == "--" ||
+                                              (is_number(words.back().substr(words.back().rfind(' ') + 1)) &&
+                                               is_unit(word)));
+        if (joins) words.back() += " " + std::string(word);
+        else words.emplace_back(word);
+    }
+    return words;
+}
+
+}  // namespace
+
+std::vector<std::string> wrap(std::string_view text, int width, int max_bytes, std::string_view first_prefix,
+                              std::string_view next_prefix, bool skill) {
+    std::vector<std::string> rows;
+    std::string row(first_prefix);
+    bool row_has_word = false;
+    for (const std::string& word : unbreakable_words(text)) {
         if (row_has_word && (visible_width(row, skill) + 1 + visible_width(word, skill) > width ||
                              static_cast<int>(row.size() + 1 + word.size()) > max_bytes)) {
             rows.push_back(row);

@@ -41,7 +41,26 @@ TEST(VelcourseWrap, CountsWhatShowsAndBreaksAtTheWidth) {
     EXPECT_EQ(velcourse::wrap("{ab} cd", 5, 80, "", "", false), (std::vector<std::string>{"{ab} cd"}));
     // ... but its bytes count toward what the programs' readers take of a line.
     EXPECT_EQ(velcourse::wrap("{ab} cd", 5, 6, "", "", false), (std::vector<std::string>{"{ab}", "cd"}));
-    EXPECT_EQ(velcourse::wrap("20 ~1C 30 ~1C", 11, 10, "", "", true), (std::vector<std::string>{"20 ~1C 30", "~1C"}));
+}
+
+// A number keeps its unit on its row, and a dash never begins one: the break
+// falls before the number, or before the word the dash follows.
+TEST(VelcourseWrap, NumbersKeepTheirUnitsAndDashesTheirWords) {
+    const struct {
+        std::string_view text;
+        int width;
+        bool skill;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"20 ~1C 30 ~1C", 10, true, {"20 ~1C", "30 ~1C"}},
+        {"it froze at 4 ~1C.", 13, true, {"it froze at", "4 ~1C."}},
+        {"a walk of 12 km today", 12, false, {"a walk of", "12 km today"}},
+        {"the last -- or so", 8, false, {"the", "last --", "or so"}},
+        {"ten in the morning", 6, false, {"ten in", "the", "morning"}},  // "in" is no unit
+        {"from 3 to 4 C", 5, false, {"from", "3 to", "4 C"}},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(velcourse::wrap(test.text, test.width, 80, "", "", test.skill), test.rows) << test.text;
 }
 
 // A complete small course in the source format: every passage has 20 words a
