@@ -247,11 +247,33 @@ void start() {
 
 bool owns_terminal() { return started && state().owner_pid == getpid(); }
 
+// While the terminal is smaller than the screen, it shows only a notice with
+// the two sizes, drawn once per size; the program goes on underneath, and the
+// whole screen is drawn again once the terminal is large enough.
+static int notice_rows = -1, notice_columns = -1;
+static void present_size_notice(int rows, int columns) {
+    if (rows == notice_rows && columns == notice_columns) return;
+    notice_rows = rows;
+    notice_columns = columns;
+    std::string text = "VEL needs 80 x 25; this terminal is " + std::to_string(columns) + " x " + std::to_string(rows) + ".";
+    if (columns > 0 && static_cast<int>(text.size()) > columns) text.resize(static_cast<std::size_t>(columns));
+    const int row = std::max(rows, 1) / 2 + 1;
+    const int column = std::max((columns - static_cast<int>(text.size())) / 2, 0) + 1;
+    write_terminal("\x1b[0m\x1b[?25l\x1b[2J\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H" + text);
+    invalidate_terminal();
+    state().presented_cursor_visible = 0;
+}
+
 
 void present() {
     run_state& s = state();
     if (!started || !output_is_terminal || !s.terminal_taken) return;
     take_resize();
+    if (s.terminal_rows > 0 && (s.terminal_rows < screen_rows || s.terminal_columns < screen_columns)) {
+        present_size_notice(s.terminal_rows, s.terminal_columns);
+        return;
+    }
+    notice_rows = notice_columns = -1;
     if (graphics_mode_on()) {
         // The picture mode shows its picture, drawn once; the cells wait.
         if (const std::optional<std::string> picture = pending_picture_frame()) {
@@ -302,7 +324,7 @@ void sleep_until_second(std::int64_t second) {
     }
 }
 
-void fail_with_lines(std::string_view lines, int status) {
+void fail_with_lines(std::string_view lines, int status, std::string_view note) {
     run_state& s = state();
     if (started && output_is_terminal && s.terminal_taken && !owns_terminal()) {
         // Inside a run: the lines go on the shared screen, where the parent finds them.
@@ -314,6 +336,7 @@ void fail_with_lines(std::string_view lines, int status) {
         restore_terminal();
         write_terminal(lines);
     }
+    if (!note.empty()) write_all(STDERR_FILENO, note);
     std::exit(status);
 }
 

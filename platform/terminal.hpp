@@ -42,7 +42,8 @@ void on_hangup(void (*save)());
 // stay readable after the program has ended (the owner writes them after
 // restoring the terminal; a program inside a run writes them on the shared
 // screen at the cursor, scrolling as a PC's console does). Then exits with status.
-[[noreturn]] void fail_with_lines(std::string_view lines, int status);
+// A note, when given, follows the lines on standard error.
+[[noreturn]] void fail_with_lines(std::string_view lines, int status, std::string_view note = {});
 
 // Acts on signals that arrived since the last call: a resize repaints the next
 // frame; SIGHUP, SIGTERM, SIGINT and SIGQUIT end the program through hang_up().

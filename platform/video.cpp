@@ -112,6 +112,17 @@ int get_video_mode() {
     return display_monochrome() ? mode_mono_text : mode_colour_text;
 }
 
+std::string unusable_display_note() {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+        return "VEL needs a terminal of at least 80 x 25 characters; its input and output are not a terminal.\n";
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0)
+        return "VEL needs a terminal of at least 80 x 25 characters; this one does not say its size.\n";
+    if (size.ws_row >= screen_rows && size.ws_col >= screen_columns) return {};
+    return "VEL needs a terminal of at least 80 x 25 characters; this one is " + std::to_string(size.ws_col) + " x " +
+           std::to_string(size.ws_row) + ".\n";
+}
+
 void set_video_mode(int mode) {
     run_state& s = state();
     s.video_mode = mode;

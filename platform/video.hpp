@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -28,6 +29,9 @@ std::uint8_t* video_memory();
 
 // BIOS get video mode: 3 colour, 7 monochrome, mode_unusable otherwise.
 int get_video_mode();
+// When the mode is unusable, one line that says why in plain words (the size
+// needed and the size found, or that there is no terminal); empty otherwise.
+std::string unusable_display_note();
 // BIOS set video mode: mode 3 clears video memory (attribute 7 blanks) and
 // shows colour from then on, unless the display is monochrome.
 void set_video_mode(int mode);

@@ -146,7 +146,7 @@ void start_up() {
     set_cursor_shape(0, 0);
     const int mode = get_video_mode();
     if (mode != 2 && mode != platform::mode_colour_text && mode != platform::mode_mono_text)
-        fatal(error_video_mode, "MAIN");
+        fatal(error_video_mode, "MAIN", platform::unusable_display_note());
     // One video memory serves both the colour and the monochrome mode here.
     screen_base = platform::video_memory();
 }
@@ -398,7 +398,9 @@ void scroll_region(int direction) {
 
 // The error text is looked up only for codes in the table; any other code is
 // named by its number.
-void fatal(int code, std::string_view tag) {
+void fatal(int code, std::string_view tag) { fatal(code, tag, {}); }
+
+void fatal(int code, std::string_view tag, std::string_view note) {
     clear_screen();
     std::string text;
     if (code >= 0 && code < static_cast<int>(error_texts.size()))
@@ -413,7 +415,7 @@ void fatal(int code, std::string_view tag) {
     std::string lines;
     lines.reserve(line.size() * fatal_line_count);
     for (int count = 0; count < fatal_line_count; ++count) lines += line;
-    platform::fail_with_lines(lines, 99);
+    platform::fail_with_lines(lines, 99, note);
 }
 
 }  // namespace toolkit

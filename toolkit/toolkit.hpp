@@ -116,5 +116,8 @@ int check_printer();
 void scroll_region(int direction);
 
 [[noreturn]] void fatal(int code, std::string_view tag);
+// fatal, with one more line after its own on standard error that says in plain
+// words what is wrong.
+[[noreturn]] void fatal(int code, std::string_view tag, std::string_view note);
 
 }  // namespace toolkit

@@ -359,13 +359,17 @@ TEST(SetupTerminal, ResizeRepaintsTheScreen)
     harness::TempDir dir;
     auto session = harness::start(setup_program, in_dir(dir));
     ASSERT_TRUE(at_choice(*session));
+    // Too narrow: only the notice, while the program still takes keys.
     harness::resize(*session, 25, 70);
+    EXPECT_TRUE(harness::wait_until(*session, [&] {
+        return harness::screen_text(*session).find("VEL needs 80 x 25; this terminal is 70 x 25.") != std::string::npos;
+    })) << harness::screen_text(*session);
     harness::send_key(*session, Key::right);
+    harness::resize(*session, 25, 80);
     EXPECT_TRUE(harness::wait_until(*session, [&] {
         return harness::cell(*session, choice_row, yes_mark_col).glyph == "X" &&
                harness::row_text(*session, explanation_row).rfind("│        This function allows", 0) == 0;
     })) << harness::screen_text(*session);
-    harness::resize(*session, 25, 80);
     harness::send_key(*session, Key::left);
     expect_screen(*session, first_screen());
     harness::send(*session, "n");
@@ -406,8 +410,10 @@ TEST(SetupTerminal, NoUsableTerminalGivesTheFatalLines)
         int lines_on_screen = 0;
         for (int r = 0; r < row.rows; ++r)
             lines_on_screen += harness::row_text(*session, r).rfind(fatal_line, 0) == 0 ? 1 : 0;
-        // 23 lines fit on 24 rows with the cursor below them.
-        EXPECT_EQ(lines_on_screen, 23) << screen;
+        // The 23 lines, then the line that says why, which may take two rows of a
+        // narrow terminal, and the cursor below: the first lines scroll away.
+        EXPECT_GE(lines_on_screen, row.rows - 4) << screen;
+        EXPECT_NE(screen.find("VEL needs a terminal of at least 80 x 25 characters"), std::string::npos) << screen;
         std::size_t written = 0;
         for (std::size_t at = session->log.find(fatal_line); at != std::string::npos;
              at = session->log.find(fatal_line, at + 1))
