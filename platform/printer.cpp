@@ -15,12 +15,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/files.hpp"
+#include "platform/signals.hpp"
+#include "platform/terminal.hpp"
 
 namespace platform {
 
@@ -61,12 +64,20 @@ std::optional<std::uint8_t> in_child(Work work, int limit_ms) {
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
-        pollfd wanted{ends[0], POLLIN, 0};
-        const int ready = ::poll(&wanted, 1, static_cast<int>(left.count()));
+        // A stop signal while the child works ends the wait, so the program can
+        // act on it at once.
+        std::array<pollfd, 2> wanted = {{{ends[0], POLLIN, 0}, {signal_wakeup_descriptor(), POLLIN, 0}}};
+        const nfds_t count = wanted[1].fd >= 0 ? 2 : 1;
+        const int ready = ::poll(wanted.data(), count, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready > 0) {
+        if (ready > 0 && (wanted[0].revents & (POLLIN | POLLHUP)) != 0) {
             std::uint8_t byte = 0;
             if (::read(ends[0], &byte, 1) == 1) answer = byte;
+            break;
+        }
+        if (ready > 0 && pending_stop_signal() == 0) {
+            drain_signal_wakeup();  // a resize: go on waiting
+            continue;
         }
         break;
     }
@@ -74,6 +85,7 @@ std::optional<std::uint8_t> in_child(Work work, int limit_ms) {
     ::kill(child, SIGKILL);
     while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
+    if (pending_stop_signal() != 0) handle_pending_signals();
     return answer;
 }
 
