@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds VEL and starts it in the sample course's run directory (build/run/course).
-# On the first run there is no student record yet: a fresh one with no name is made,
-# so the main menu opens at once and E enters the name.
+# Builds VEL and starts it in the sample course's run directory (build/run/course),
+# through the build's launcher bin/vel. On the first run there is no student record
+# yet: a fresh one with no name is made, so the main menu opens at once and E enters
+# the name.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=build.sh
@@ -11,9 +12,6 @@ source "$here/build.sh"
 # (with libglib2.0-dev, which its pkg-config file needs) draws the logo.
 ensure_packages cmake make g++ pkg-config libcups2-dev libchafa-dev libglib2.0-dev
 build_tree "$here/build/run" -DCMAKE_BUILD_TYPE=Release -DVEL_TESTS=OFF >/dev/null
-cd "$here/build/run/course"
-if [[ ! -e sr_vel.dat ]]; then
-    # The record's six lines: name, seconds left (twice), mode status, spare, 40 answer codes.
-    printf '\n2100\n2100\n0\n99\n%040d' 0 > sr_vel.dat
-fi
-exec ../bin/rstart
+# The build tree's launcher, run in the course's own directory: it makes the
+# fresh record there when there is none and starts rstart.
+VEL_HOME="$here/build/run/course" exec "$here/build/run/bin/vel"
