@@ -4,7 +4,10 @@
 // CR right before an LF is folded into the LF, so records with either line end
 // read the same. Numbers read as a scanf-style %d does (white space skipped,
 // optional sign, digits), but held to the 16-bit range; a field that cannot be
-// read keeps its value and leaves the bytes where they were.
+// read keeps its value and leaves the bytes where they were. One parser serves
+// read_scores, which fills the program's record, and load_record, which gives a
+// value and judges the file: it refuses what is not a regular file without
+// waiting on it, and reads at most most_record_bytes.
 //
 // Writing never touches the old file until the new one is complete: the record
 // goes to a fresh temporary file in the same directory, is flushed to disk, and
@@ -13,10 +16,13 @@
 #include "shared/record.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -37,17 +43,30 @@ namespace {
 // Longest name kept with its newline; a longer name line is cut to this.
 constexpr std::size_t name_characters = name_capacity - 2;
 
-// The record file's bytes, CR LF read as LF, with a short look-ahead.
+// The record file's bytes, CR LF read as LF, with a short look-ahead. At most
+// budget bytes are taken from the file; past them it reads as ended, and cut
+// says whether it had more.
 struct record_reader {
     std::FILE* file;
+    std::size_t budget = SIZE_MAX;
+    bool cut = false;
     std::array<int, 2> ahead{};
     int ahead_count = 0;
 };
 
+int next_byte(record_reader& reader) {
+    if (reader.budget == 0) {
+        if (!reader.cut && std::getc(reader.file) != EOF) reader.cut = true;
+        return EOF;
+    }
+    --reader.budget;
+    return course_lines::read_byte(reader.file);
+}
+
 // The byte `index` places ahead (0 or 1) without taking it.
 int peek(record_reader& reader, int index) {
     while (reader.ahead_count <= index)
-        reader.ahead[static_cast<std::size_t>(reader.ahead_count++)] = course_lines::read_byte(reader.file);
+        reader.ahead[static_cast<std::size_t>(reader.ahead_count++)] = next_byte(reader);
     return reader.ahead[static_cast<std::size_t>(index)];
 }
 
@@ -65,8 +84,8 @@ bool is_space(int byte) {
 }
 
 // Reads one decimal number into field, clamped to 16 bits; white space before
-// it is consumed even when no number follows.
-void read_number(record_reader& reader, std::int16_t& field) {
+// it is consumed even when no number follows. False when no number was there.
+bool read_number(record_reader& reader, std::int16_t& field) {
     while (is_space(peek(reader, 0))) take(reader);
     int digit_at = 0;
     bool negative = false;
@@ -74,7 +93,7 @@ void read_number(record_reader& reader, std::int16_t& field) {
         negative = peek(reader, 0) == '-';
         digit_at = 1;
     }
-    if (!is_digit(peek(reader, digit_at))) return;
+    if (!is_digit(peek(reader, digit_at))) return false;
     if (digit_at == 1) take(reader);
     constexpr long limit = 32768;  // magnitude past which every value clamps
     long magnitude = 0;
@@ -84,10 +103,22 @@ void read_number(record_reader& reader, std::int16_t& field) {
     }
     const long value = negative ? -magnitude : magnitude;
     field = static_cast<std::int16_t>(value > 32767 ? 32767 : value);
+    return true;
 }
 
-// Reads line 1 into student_name. Returns false when the file has no byte.
-bool read_name(record_reader& reader) {
+// The name as the record keeps it (see set_name).
+std::string stored_name(std::string_view line) {
+    const std::size_t room = name_capacity - 1;
+    std::string kept(line.substr(0, room));
+    if (line.size() > room && line.back() == '\n') {
+        kept.resize(name_characters);
+        kept += '\n';
+    }
+    return kept;
+}
+
+// Reads line 1 into name. Returns false when the file has no byte.
+bool read_name(record_reader& reader, std::string& name) {
     std::string line;
     bool ended = false;
     for (int byte = take(reader); byte != EOF; byte = take(reader)) {
@@ -103,8 +134,74 @@ bool read_name(record_reader& reader) {
         ended = true;
     }
     if (ended) line += '\n';
-    set_name(line);
+    name = stored_name(line);
     return true;
+}
+
+// What a parse met, for load_record's judgement.
+struct parse_result {
+    bool has_name = false;
+    int unread_number = -1;  // the first of the four numbers that was not there (0..3); -1 for none
+    int codes_read = 0;
+    int bad_code = 0;  // the first answer code that is not a digit (from 1); 0 for none
+    int bad_byte = 0;  // and its byte
+};
+
+// Parses the file into values; a field the file does not hold keeps its value.
+parse_result parse_record(record_reader& reader, record_values& values) {
+    parse_result result;
+    result.has_name = read_name(reader, values.name);
+    if (!result.has_name) return result;
+    // The second time line is the one kept.
+    const std::array<std::int16_t*, 4> numbers = {&values.seconds_left, &values.seconds_left, &values.mode_status,
+                                                  &values.spare_number};
+    for (std::size_t index = 0; index < numbers.size(); ++index)
+        if (!read_number(reader, *numbers[index]) && result.unread_number < 0)
+            result.unread_number = static_cast<int>(index);
+    take(reader);  // the line end after the spare number
+    for (std::int16_t& code : values.answer_codes) {
+        const int byte = take(reader);
+        if (byte == EOF) break;
+        ++result.codes_read;
+        if (!is_digit(byte) && result.bad_code == 0) {
+            result.bad_code = result.codes_read;
+            result.bad_byte = byte;
+        }
+        code = static_cast<std::int16_t>(is_digit(byte) ? byte - '0' : 0);
+    }
+    return result;
+}
+
+// The four numbers' names in load_record's messages, by the line each is on.
+constexpr std::array<std::string_view, 4> number_names = {
+    "the seconds left (line 2)",
+    "the seconds left again (line 3)",
+    "the mode status (line 4)",
+    "the spare number (line 5)",
+};
+
+// A byte as a message names it.
+std::string byte_named(int byte) {
+    if (byte == '\n') return "a line end";
+    if (byte == ' ') return "a blank";
+    if (byte > ' ' && byte < 0x7f) return "'" + std::string(1, static_cast<char>(byte)) + "'";
+    char text[16];
+    std::snprintf(text, sizeof text, "byte 0x%02x", static_cast<unsigned>(byte) & 0xffu);
+    return text;
+}
+
+// Why a parse's file is damaged; empty when it is not.
+std::string damage(const parse_result& result) {
+    if (!result.has_name) return "the file is empty";
+    if (result.unread_number >= 0)
+        return std::string(number_names[static_cast<std::size_t>(result.unread_number)]) + " is not a number";
+    if (result.bad_code > 0)
+        return "answer code " + std::to_string(result.bad_code) + " is " + byte_named(result.bad_byte) +
+               "; each code is one digit, 0 to 9";
+    if (result.codes_read < question_count)
+        return "it holds " + std::to_string(result.codes_read) + " of the " + std::to_string(question_count) +
+               " answer codes";
+    return {};
 }
 
 // Creates a new temporary file beside the record; fills path. -1 on failure.
@@ -171,12 +268,7 @@ std::string_view name_text() {
 // A line longer than the buffer keeps its first 22 characters and its newline
 // (or, without a newline, its first 23).
 void set_name(std::string_view line) {
-    const std::size_t room = student_name.size() - 1;
-    std::string kept(line.substr(0, room));
-    if (line.size() > room && line.back() == '\n') {
-        kept.resize(name_characters);
-        kept += '\n';
-    }
+    const std::string kept = stored_name(line);
     student_name.fill('\0');
     kept.copy(student_name.data(), kept.size());
 }
@@ -185,22 +277,60 @@ void read_scores() {
     std::FILE* file = std::fopen(file_name, "rb");
     if (file == nullptr) toolkit::fatal(toolkit::error_open, "READ_SCORES");
     record_reader reader{file};
-    if (!read_name(reader)) {
-        std::fclose(file);
-        toolkit::fatal(toolkit::error_io, "READ_SCORES");
-    }
-    // The second time line is the one kept.
-    read_number(reader, seconds_left);
-    read_number(reader, seconds_left);
-    read_number(reader, mode_status);
-    read_number(reader, spare_number);
-    take(reader);  // the line end after the spare number
-    for (std::int16_t& code : answer_codes) {
-        const int byte = take(reader);
-        if (byte == EOF) break;
-        code = static_cast<std::int16_t>(is_digit(byte) ? byte - '0' : 0);
-    }
+    record_values values{std::string(name_text()), seconds_left, mode_status, spare_number, answer_codes};
+    const parse_result result = parse_record(reader, values);
     std::fclose(file);
+    if (!result.has_name) toolkit::fatal(toolkit::error_io, "READ_SCORES");
+    set_name(values.name);
+    seconds_left = values.seconds_left;
+    mode_status = values.mode_status;
+    spare_number = values.spare_number;
+    answer_codes = values.answer_codes;
+}
+
+std::optional<record_values> load_record(const std::string& path, std::string& problem) {
+    problem.clear();
+    // Non-blocking, so that opening a fifo does not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        problem = errno == ENOENT ? std::string("no student record")
+                                  : "the record cannot be opened: " + std::string(std::strerror(errno));
+        return std::nullopt;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        problem = "the record cannot be read: " + std::string(std::strerror(errno));
+    } else if (S_ISDIR(status.st_mode)) {
+        problem = "a directory, not a student record";
+    } else if (!S_ISREG(status.st_mode)) {
+        problem = "not a regular file, so not a student record";
+    } else if (status.st_size > static_cast<off_t>(most_record_bytes)) {
+        problem = "the record is too large: " + std::to_string(status.st_size) + " bytes, where a record has at most " +
+                  std::to_string(most_record_bytes);
+    }
+    if (!problem.empty()) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr) {
+        problem = "the record cannot be read: " + std::string(std::strerror(errno));
+        ::close(fd);
+        return std::nullopt;
+    }
+    record_reader reader{file, most_record_bytes};
+    record_values values;
+    const parse_result result = parse_record(reader, values);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        problem = "the record cannot be read to its end";
+    else if (reader.cut)
+        problem = "the record is too large: more than " + std::to_string(most_record_bytes) + " bytes";
+    else if (const std::string why = damage(result); !why.empty())
+        problem = "the record is damaged: " + why;
+    if (!problem.empty()) return std::nullopt;
+    return values;
 }
 
 void write_scores(status_rule rule) {

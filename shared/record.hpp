@@ -5,7 +5,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace record {
@@ -38,7 +41,30 @@ std::string_view name_text();
 void set_name(std::string_view line);
 
 // Fills the record from the file; fails through fatal with "READ_SCORES".
+// A field the file does not hold keeps its value.
 void read_scores();
+
+// A record file's fields as read, apart from the program's own record.
+struct record_values {
+    std::string name;  // line 1 as the record keeps it: newline kept, cut as set_name cuts
+    std::int16_t seconds_left = 0;
+    std::int16_t mode_status = 0;
+    std::int16_t spare_number = 0;
+    std::array<std::int16_t, question_count> answer_codes{};
+};
+
+// The most bytes a record file may have for load_record: one the programs wrote
+// is under a hundred.
+constexpr std::size_t most_record_bytes = 1024;
+
+// Reads the record file at path by read_scores' rules, leaving the program's
+// record alone. nullopt, with problem saying why in plain words, when there is
+// no such file ("no student record"), it cannot be opened, it is not a regular
+// file, it has more than most_record_bytes, or it is damaged: empty, one of the
+// four numbers cannot be read as a number, fewer than 40 answer codes, or a
+// code that is not a digit. Bytes after the 40th code are ignored, as
+// read_scores ignores them. A fifo or a device is refused without waiting.
+std::optional<record_values> load_record(const std::string& path, std::string& problem);
 
 // The writing program's rule for the mode status, computed at write time.
 using status_rule = std::int16_t (*)();

@@ -28,6 +28,13 @@ key_read load_key_file(const char* name, answer_key& key) {
     key = answer_key{};
     std::FILE* file = std::fopen(name, "r");
     if (file == nullptr) return key_read::open_error;
+    const key_read result = load_key_file(file, key);
+    std::fclose(file);
+    return result;
+}
+
+key_read load_key_file(std::FILE* file, answer_key& key) {
+    key = answer_key{};
     // The title: up to title_limit - 1 bytes, or through its line end.
     int title_bytes = 0;
     while (title_bytes < title_limit - 1) {
@@ -36,15 +43,11 @@ key_read load_key_file(const char* name, answer_key& key) {
         ++title_bytes;
         if (byte == '\n') break;
     }
-    if (title_bytes == 0) {
-        std::fclose(file);
-        return key_read::empty;
-    }
+    if (title_bytes == 0) return key_read::empty;
     int index = 0;
     for (int byte = course_lines::read_byte(file); byte != EOF && index < value_count;
          byte = course_lines::read_byte(file))
         store_value(key, index++, byte);
-    std::fclose(file);
     return key_read::ok;
 }
 

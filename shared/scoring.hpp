@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 namespace scoring {
@@ -31,6 +32,9 @@ enum class key_read { ok, open_error, empty };
 // Reads the key file `name` in the current directory, CR LF as LF (a text-mode
 // read); the key is emptied first.
 key_read load_key_file(const char* name, answer_key& key);
+// The same from a file already open, which is left open: for a reader that must
+// look at the file before it reads it.
+key_read load_key_file(std::FILE* file, answer_key& key);
 
 // Reads "ar_vel.dat"; fails through fatal with "READ_SCORES": "can't open file"
 // when it cannot be opened, "I/O error" when not even a title can be read.

@@ -1,5 +1,6 @@
 // velcourse: the course authors' tool. `check DIR` validates a course in its final
-// form; `build SRC OUT` compiles course sources into it and then checks the result.
+// form; `build SRC OUT` compiles course sources into it and then checks the result;
+// `scores DIR...` is the teachers' view of a class's scores.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -7,12 +8,14 @@
 
 #include "tools/build.hpp"
 #include "tools/check.hpp"
+#include "tools/scores.hpp"
 
 namespace {
 
 constexpr std::string_view usage =
     "usage: velcourse check DIR\n"
     "       velcourse build SRC OUT\n"
+    "       velcourse scores [--csv] [--course COURSE_DIR] DIR...\n"
     "       velcourse --help\n";
 
 constexpr std::string_view help_text =
@@ -35,6 +38,18 @@ constexpr std::string_view help_text =
     "      error: message, and that source's files are not written. Then OUT is checked\n"
     "      as by `velcourse check OUT`. The exit status is 1 when there is an error.\n"
     "\n"
+    "  velcourse scores [--csv] [--course COURSE_DIR] DIR...\n"
+    "      Scores the timed test in each run directory DIR (one per student) as the\n"
+    "      score report scores it, and prints a header and one line per student in\n"
+    "      the order given: the name, the mode status, the questions answered, right\n"
+    "      and wrong (skipped and unanswered questions count wrong), the percent\n"
+    "      right, and the percent right in each topic. The answer key is each DIR's\n"
+    "      ar_vel.dat, or with --course the one in COURSE_DIR. The output is a table;\n"
+    "      --csv gives comma-separated values for a spreadsheet. A DIR without a\n"
+    "      student record or an answer key, or whose record is damaged, is reported\n"
+    "      with its path and left out. The exit status is 1 when a DIR was left out,\n"
+    "      2 for a usage error, 0 otherwise.\n"
+    "\n"
     "  The source format is described in tools/course-format.md.\n";
 
 int report(const std::vector<velcourse::diagnostic>& diagnostics) {
@@ -53,6 +68,8 @@ int main(int argc, char** argv) {
         std::fputs(help_text.data(), stdout);
         return 0;
     }
+    if (!args.empty() && args[0] == "scores")
+        return velcourse::scores(std::vector<std::string_view>(args.begin() + 1, args.end()), stdout, stderr);
     if (args.size() == 2 && args[0] == "check") return report(velcourse::check_course(std::string(args[1])));
     if (args.size() == 3 && args[0] == "build") {
         std::vector<velcourse::diagnostic> diagnostics =

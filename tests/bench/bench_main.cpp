@@ -25,6 +25,8 @@
 //    and closing an explanation of nine lines with F5.
 // 9. The logo: the bytes of the picture frame in character cells with 16 and
 //    with 256 colours (and in 24-bit colour), and the time to make each.
+// 10. The class view: the time `velcourse scores --course` takes over 10,000 run
+//    directories given as arguments (records with varied answers, one key).
 //
 // Usage: vel_bench [runs]   (default 50)
 #include "platform/chafa/picture_frame.hpp"
@@ -34,10 +36,14 @@
 #include "tests/harness/print_service.hpp"
 #include "tests/harness/score_fixture.hpp"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <optional>
 #include <chrono>
 #include <filesystem>
@@ -45,6 +51,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -571,6 +579,77 @@ void report_logo()
     }
 }
 
+// The class view ----------------------------------------------------------------
+
+// Runs velcourse with args, its standard output into out_path and its errors
+// discarded; the exit status, or -1 when it could not be run or did not exit.
+int run_velcourse(const std::vector<std::string>& args, const std::string& out_path)
+{
+    std::vector<std::string> strings = {bin_dir + "/velcourse"};
+    strings.insert(strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& s : strings)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0)
+        return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void report_scores()
+{
+    constexpr int students = 10000;
+    harness::TempDir dir;
+    const std::string course = dir.file("course");
+    std::filesystem::create_directory(course);
+    harness::write_file(course + "/ar_vel.dat", "VEL answer key\n" + score_fixture::keys() + std::string(10, '1') +
+                                                    std::string(10, '2') + std::string(10, '3') + std::string(10, '4'));
+    constexpr std::array<const char*, 5> statuses = {"0", "1", "4", "5", "8"};
+    std::vector<std::string> args = {"scores", "--course", course};
+    unsigned long seed = 12345;
+    for (int student = 0; student < students; ++student) {
+        const std::string run = dir.file("s" + std::to_string(student));
+        std::filesystem::create_directory(run);
+        std::string codes;
+        for (int question = 0; question < 40; ++question) {
+            seed = seed * 6364136223846793005UL + 1442695040888963407UL;
+            codes += "012349"[(seed >> 33) % 6];
+        }
+        harness::write_file(run + "/sr_vel.dat",
+                            harness::record_text("Student " + std::to_string(student),
+                                                 statuses[static_cast<std::size_t>(student) % statuses.size()], codes));
+        args.push_back(run);
+    }
+    const std::string out_path = dir.file("scores.txt");
+    std::vector<double> times;
+    for (int run = 0; run < 5; ++run) {
+        auto begin = Clock::now();
+        const int status = run_velcourse(args, out_path);
+        const double ms = elapsed_ms(begin);
+        const std::size_t lines = harness::split_lines(harness::read_file(out_path).value_or("")).size();
+        if (status != 0 || lines != students + 1) {
+            std::printf("scores: velcourse scores ended with %d after %zu lines\n", status, lines);
+            return;
+        }
+        times.push_back(ms);
+    }
+    std::printf("class view: velcourse scores over %d run directories: %.1f ms, median of %zu (target: under 1 s)\n",
+                students, median(times), times.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -592,5 +671,6 @@ int main(int argc, char** argv)
     report_score();
     report_tutor();
     report_logo();
+    report_scores();
     return 0;
 }
