@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/clock.hpp"
+#include "platform/files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/picture.hpp"
 #include "platform/terminal.hpp"
@@ -52,7 +53,7 @@ void graphics_probe() {
 }
 
 void display() {
-    std::FILE* file = std::fopen(picture_file, "rb");
+    std::FILE* file = platform::open_regular_file(picture_file, std::size_t{1} << 20);
     if (file == nullptr) toolkit::fatal(toolkit::error_open, "DISPLAY");
     platform::set_graphics_mode();
     const auto memory = platform::picture_memory();

@@ -1,9 +1,12 @@
-// The one write loop; see files.hpp.
+// The one write loop, and the one way files are opened for reading; see files.hpp.
 #include "platform/files.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 namespace platform {
 
@@ -18,6 +21,28 @@ bool write_all(int fd, std::string_view text) {
         text.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+std::FILE* open_regular_file(const char* path, std::size_t max_bytes, open_refusal* why) {
+    open_refusal refusal = open_refusal::none;
+    std::FILE* file = nullptr;
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0) {
+        refusal = errno == ENOENT ? open_refusal::missing : open_refusal::unreadable;
+    } else if (::fstat(fd, &status) != 0) {
+        refusal = open_refusal::unreadable;
+    } else if (!S_ISREG(status.st_mode)) {
+        refusal = open_refusal::not_regular;
+    } else if (static_cast<std::uintmax_t>(status.st_size) > max_bytes) {
+        refusal = open_refusal::too_large;
+    } else {
+        file = ::fdopen(fd, "rb");
+        if (file == nullptr) refusal = open_refusal::unreadable;
+    }
+    if (file == nullptr && fd >= 0) ::close(fd);
+    if (why != nullptr) *why = refusal;
+    return file;
 }
 
 }  // namespace platform

@@ -1,7 +1,12 @@
 // Writing to files and to the terminal: a write may take only part of the text,
 // or be cut short by a signal, so every writer goes through the one loop here.
+// Reading: every file a program reads is opened through open_regular_file, so
+// nothing put in a file's place (a fifo, a device, a huge file) can make a
+// program wait or read without end.
 #pragma once
 
+#include <cstddef>
+#include <cstdio>
 #include <string_view>
 
 namespace platform {
@@ -10,5 +15,14 @@ namespace platform {
 // interruptions. False when a write fails or takes nothing. Only calls that are
 // safe in a signal handler.
 bool write_all(int fd, std::string_view text);
+
+// Why open_regular_file gave no file.
+enum class open_refusal { none, missing, not_regular, too_large, unreadable };
+
+// Opens a file for reading as every reader of the suite does: without waiting
+// on it (a fifo, a device or a socket is refused, never opened for reading), a
+// regular file only (symbolic links are followed), of at most max_bytes. Null
+// when refused, with the reason in why when given.
+std::FILE* open_regular_file(const char* path, std::size_t max_bytes, open_refusal* why = nullptr);
 
 }  // namespace platform

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/files.hpp"
+
 namespace course_lines {
 
 namespace {
@@ -59,7 +61,7 @@ int read_byte(std::FILE* file) {
 load_result load_lines(std::string_view name, char* slots, std::size_t slot_bytes, int max_line) {
     if (!openable_name(name)) return {load_end::open_error, 0};
     const std::string path(name);
-    std::FILE* file = std::fopen(path.c_str(), "r");
+    std::FILE* file = platform::open_regular_file(path.c_str(), most_file_bytes);
     if (file == nullptr) return {load_end::open_error, 0};
 
     for (int line = 1; line <= max_line; ++line)

@@ -12,6 +12,9 @@
 
 namespace course_lines {
 
+// A course file far larger than any valid one is refused, not read.
+constexpr std::size_t most_file_bytes = std::size_t{1} << 20;
+
 // The next byte of a file with CR LF read as LF, or EOF.
 int read_byte(std::FILE* file);
 

@@ -274,9 +274,9 @@ void set_name(std::string_view line) {
 }
 
 void read_scores() {
-    std::FILE* file = std::fopen(file_name, "rb");
+    std::FILE* file = platform::open_regular_file(file_name, most_record_bytes);
     if (file == nullptr) toolkit::fatal(toolkit::error_open, "READ_SCORES");
-    record_reader reader{file};
+    record_reader reader{file, most_record_bytes};
     record_values values{std::string(name_text()), seconds_left, mode_status, spare_number, answer_codes};
     const parse_result result = parse_record(reader, values);
     std::fclose(file);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "platform/files.hpp"
 #include "shared/lines.hpp"
 #include "toolkit/toolkit.hpp"
 
@@ -26,7 +27,7 @@ void store_value(answer_key& key, int index, int byte) {
 
 key_read load_key_file(const char* name, answer_key& key) {
     key = answer_key{};
-    std::FILE* file = std::fopen(name, "r");
+    std::FILE* file = platform::open_regular_file(name, course_lines::most_file_bytes);
     if (file == nullptr) return key_read::open_error;
     const key_read result = load_key_file(file, key);
     std::fclose(file);
