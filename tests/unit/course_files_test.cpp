@@ -212,12 +212,13 @@ TEST_F(CourseFiles, LoadFailuresEndThroughFatal) {
         {[&] { course::read_file(items, course::file_name(course::test_item_files, 5)); },
          cant_open + "READ_FILE"},
         {[&] { course::read_file(items, "sub/velr05.dat"); }, cant_open + "READ_FILE"},
-        {[&] { course::read_file(items, "adir"); }, "ERROR : I/O error READ_FILE"},
+        // Anything but a regular file cannot be opened as a course file.
+        {[&] { course::read_file(items, "adir"); }, cant_open + "READ_FILE"},
         {[&] { help::help_file(help_text, "vel_r.hlp"); }, cant_open + "HELP_FILE"},
-        {[&] { help::help_file(help_text, "adir"); }, "ERROR : I/O error HELP_FILE"},
+        {[&] { help::help_file(help_text, "adir"); }, cant_open + "HELP_FILE"},
         {[&] { passage::par_file(passage_text, course::file_name(course::skill_passage_files, -1)); },
          cant_open + "PAR_FILE"},
-        {[&] { passage::par_file(passage_text, "adir"); }, "ERROR : I/O error PAR_FILE"},
+        {[&] { passage::par_file(passage_text, "adir"); }, cant_open + "PAR_FILE"},
     };
     for (const failing_load& test : cases) {
         SCOPED_TRACE(test.output);
