@@ -365,11 +365,37 @@ struct test_question {
     int line = 0;
 };
 
+// How often the key is the strictly longest or shortest choice, by kind of file.
+struct length_counts {
+    int questions = 0, longest = 0, shortest = 0;
+};
+
 struct course_state {
     std::string dir;
     std::map<int, test_question> test;             // by question number
     std::set<std::pair<bool, int>> passages_named; // (skill, passage number)
+    std::array<length_counts, 2> key_lengths{};    // the practice test's, the skill builders'
 };
+
+// The shown text of a choice from its rows of the question text: the label and
+// the indents taken off, the rows joined by one blank.
+int choice_length(const text_file& file, int first_line, int end_line, bool skill) {
+    std::string text;
+    for (int line = first_line; line < end_line; ++line) {
+        std::string_view row = line_of(file, line);
+        const std::size_t begin = row.find_first_not_of(' ');
+        if (begin == std::string_view::npos) continue;
+        row.remove_prefix(begin);
+        if (line == first_line && !row.empty()) {
+            row.remove_prefix(1);  // the label letter
+            const std::size_t after = row.find_first_not_of(' ');
+            row.remove_prefix(after == std::string_view::npos ? row.size() : after);
+        }
+        if (!text.empty()) text += ' ';
+        text += row;
+    }
+    return visible_width(text, skill);
+}
 
 void check_item_file(course_state& course, const item_file& kind, std::vector<diagnostic>& out) {
     reporter r{join(course.dir, kind.name), {}};
@@ -558,6 +584,25 @@ void check_item_file(course_state& course, const item_file& kind, std::vector<di
             for (int line = start + 1; line <= end; ++line)
                 roles[static_cast<std::size_t>(line)] = line - start <= t ? line_role::question_text : line_role::explanation;
             check_markup(r, file, start + 1, end, "this question's block");
+            if (key >= 1 && key <= 4 && row_ok[0] && row_ok[1] && row_ok[2] && row_ok[3]) {
+                std::array<int, 4> length{};
+                for (int c = 0; c < 4; ++c) {
+                    const int first = start + 1 + at(field::choice_row_1 + c);
+                    const int last = c < 3 ? start + 1 + at(field::choice_row_1 + c + 1) : start + 1 + t;
+                    length[static_cast<std::size_t>(c)] = choice_length(file, first, std::min(last, line_count + 1), kind.skill);
+                }
+                const int mine = length[static_cast<std::size_t>(key - 1)];
+                bool longest = true, shortest = true;
+                for (int c = 0; c < 4; ++c) {
+                    if (c == key - 1) continue;
+                    longest = longest && mine > length[static_cast<std::size_t>(c)];
+                    shortest = shortest && mine < length[static_cast<std::size_t>(c)];
+                }
+                length_counts& counts = course.key_lengths[kind.skill ? 1 : 0];
+                ++counts.questions;
+                counts.longest += longest ? 1 : 0;
+                counts.shortest += shortest ? 1 : 0;
+            }
             if (t_valid && letter_set >= 0 && letter_set <= 1)
                 for (int c = 0; c < 4; ++c) {
                     const int row = at(field::choice_row_1 + c);
@@ -803,6 +848,37 @@ void check_answer_key(const course_state& course, std::vector<diagnostic>& out) 
     hand_over(r, out);
 }
 
+// ---------------------------------------------------------------- key lengths
+
+// A key that is the longest choice far more often than chance lets a student
+// find it without reading; one that is the shortest too often does the same.
+constexpr double most_longest_rate = 0.30, most_shortest_rate = 0.25;
+
+void check_key_lengths(const course_state& course, std::vector<diagnostic>& out) {
+    reporter r{course.dir, {}};
+    const std::array<std::string_view, 2> kinds = {"the practice test", "the skill builders"};
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const length_counts& counts = course.key_lengths[k];
+        if (counts.questions == 0) continue;
+        const auto percent = [&](int n) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%.0f%%", 100.0 * n / counts.questions);
+            return std::string(text);
+        };
+        if (counts.longest > most_longest_rate * counts.questions)
+            r.warning(0, 0,
+                      "in " + std::string(kinds[k]) + " the key is the longest choice in " +
+                          std::to_string(counts.longest) + " of " + std::to_string(counts.questions) + " questions (" +
+                          percent(counts.longest) + "); at most 30% keeps a choice's length from giving the answer away");
+        if (counts.shortest > most_shortest_rate * counts.questions)
+            r.warning(0, 0,
+                      "in " + std::string(kinds[k]) + " the key is the shortest choice in " +
+                          std::to_string(counts.shortest) + " of " + std::to_string(counts.questions) + " questions (" +
+                          percent(counts.shortest) + "); more than one in four lets the shortest choice give the answer away");
+    }
+    hand_over(r, out);
+}
+
 // ---------------------------------------------------------------- the logo
 
 void check_logo(const std::string& dir, std::vector<diagnostic>& out) {
@@ -860,6 +936,7 @@ std::vector<diagnostic> check_course(const std::string& dir) {
         check_passage(dir, course::skill_passage_files[p], true, out);
     for (const help_file& kind : help_files) check_help(dir, kind, out);
     check_answer_key(course, out);
+    check_key_lengths(course, out);
     check_logo(dir, out);
     return out;
 }

@@ -36,6 +36,7 @@ struct question {
     std::array<int, 4> explanation_lines = {1, 1, 1, 1};
     std::string stem = "What does the passage say?";
     bool inverse_labels = false;  // the labels written in markup: "{A}  The choice A."
+    int key_length = 0;           // the key's choice longer (> 0) or shorter (< 0) than the rest
 };
 
 struct item {
@@ -60,9 +61,13 @@ std::string block(const question& q) {
     std::string text = fields({text_lines, e[0], e[1], e[2], e[3], q.number, q.key, 2, 3, 4, 5, q.passage,
                                q.letter_set, q.topic}) +
                        "\n" + q.stem + "\n\n";
-    for (char label : labels)
-        text += (q.inverse_labels ? "{" + std::string(1, label) + "}" : std::string(1, label)) + "  The choice " + label +
-                ".\n";
+    for (std::size_t c = 0; c < 4; ++c) {
+        const char label = labels[c];
+        std::string choice = "The choice " + std::string(1, label) + ".";
+        if (static_cast<int>(c) == q.key - 1 && q.key_length > 0) choice += " And more";
+        if (static_cast<int>(c) == q.key - 1 && q.key_length < 0) choice = "Choice.";
+        text += (q.inverse_labels ? "{" + std::string(1, label) + "}" : std::string(1, label)) + "  " + choice + "\n";
+    }
     for (std::size_t c = 0; c < 4; ++c)
         for (int line = 1; line <= e[c]; ++line)
             text += "Why " + std::string(1, labels[c]) + ", line " + std::to_string(line) + ".\n";
@@ -210,6 +215,48 @@ std::string listing(const std::vector<diagnostic>& list) {
 TEST(VelcourseCheck, ValidCourseGivesNoMessage) {
     const course_dir dir(render(valid_course()));
     EXPECT_EQ(listing(velcourse::check_course(dir.dir())), "");
+}
+
+// A key that is the longest choice in more than 30% of the questions, or the
+// shortest in more than 25%, is warned about with its rate, for the practice
+// test and the skill builders each.
+TEST(VelcourseCheck, KeyLengthsThatGiveTheAnswerAway) {
+    const struct {
+        const char* what;
+        int test_longer, test_shorter, skill_longer;
+        std::string expected;
+    } cases[] = {
+        {"twelve of forty longest", 12, 0, 0, ""},
+        {"thirteen of forty longest", 13, 0, 0,
+         ": warning: in the practice test the key is the longest choice in 13 of 40 questions (32%); at most 30% keeps "
+         "a choice's length from giving the answer away\n"},
+        {"eleven of forty shortest", 0, 11, 0,
+         ": warning: in the practice test the key is the shortest choice in 11 of 40 questions (28%); more than one in "
+         "four lets the shortest choice give the answer away\n"},
+        {"all of the skill builders longest", 0, 0, 80,
+         ": warning: in the skill builders the key is the longest choice in 80 of 80 questions (100%); at most 30% "
+         "keeps a choice's length from giving the answer away\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        course c = valid_course();
+        int test_longer = test.test_longer, test_shorter = test.test_shorter, skill_longer = test.skill_longer;
+        for (item& it : c.items)
+            for (question& q : it.questions) {
+                const bool skill = it.name.rfind("velrs", 0) == 0;
+                int& longer = skill ? skill_longer : test_longer;
+                if (longer > 0) {
+                    q.key_length = 1;
+                    --longer;
+                } else if (!skill && test_shorter > 0) {
+                    q.key_length = -1;
+                    --test_shorter;
+                }
+            }
+        const course_dir dir(render(c));
+        const std::string expected = test.expected.empty() ? "" : dir.dir() + test.expected;
+        EXPECT_EQ(listing(velcourse::check_course(dir.dir())), expected);
+    }
 }
 
 TEST(VelcourseCheck, CrLfLineEndsReadAsTheProgramsReadThem) {
