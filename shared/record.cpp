@@ -12,9 +12,11 @@
 // Writing never touches the old file until the new one is complete: the record
 // goes to a fresh temporary file in the same directory, is flushed to disk, and
 // is renamed over the old one, so a failure at any point leaves the old record
-// whole.
+// whole. A save that was killed before its rename leaves its temporary behind;
+// the next save that completes removes every such file.
 #include "shared/record.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -204,9 +206,21 @@ std::string damage(const parse_result& result) {
     return {};
 }
 
+// A temporary file's name: a dot, the record's name, a dot and six characters
+// of this alphabet.
+constexpr std::string_view temporary_letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t temporary_suffix = 6;
+
+std::string temporary_prefix() { return std::string(".") + file_name + "."; }
+
+bool is_temporary_name(std::string_view name) {
+    const std::string prefix = temporary_prefix();
+    if (name.size() != prefix.size() + temporary_suffix || name.substr(0, prefix.size()) != prefix) return false;
+    return name.substr(prefix.size()).find_first_not_of(temporary_letters) == std::string_view::npos;
+}
+
 // Creates a new temporary file beside the record; fills path. -1 on failure.
 int create_temporary(std::string& path) {
-    constexpr std::string_view letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     unsigned long seed = static_cast<unsigned long>(now.tv_nsec) ^
@@ -214,16 +228,35 @@ int create_temporary(std::string& path) {
                          static_cast<unsigned long>(now.tv_sec);
     constexpr int attempts = 100;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        path = std::string(".") + file_name + ".";
-        for (int count = 0; count < 6; ++count) {
+        path = temporary_prefix();
+        for (std::size_t count = 0; count < temporary_suffix; ++count) {
             seed = seed * 6364136223846793005UL + 1442695040888963407UL;
-            path += letters[(seed >> 33) % letters.size()];
+            path += temporary_letters[(seed >> 33) % temporary_letters.size()];
         }
         // Mode 0666 so the umask applies as it does to a plain create.
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
+}
+
+// Removes the temporaries that killed saves left: the regular files (not a
+// link, not a directory) whose names have exactly the temporary's pattern.
+// Called after the save's own rename, so none of them is the one this save
+// wrote; and no other save can be writing one, since a single run owns the run
+// directory at a time (its outermost program holds a lock on it). Nothing else
+// is touched, and a file that cannot be removed is left for a later save.
+void remove_stale_temporaries() {
+    DIR* directory = ::opendir(".");
+    if (directory == nullptr) return;
+    const int fd = ::dirfd(directory);
+    while (const dirent* entry = ::readdir(directory)) {
+        if (!is_temporary_name(entry->d_name)) continue;
+        struct stat status {};
+        if (::fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
+            ::unlinkat(fd, entry->d_name, 0);
+    }
+    ::closedir(directory);
 }
 
 // The whole file's text from the record and the status computed now.
@@ -342,7 +375,8 @@ void write_scores(status_rule rule) {
     if (!platform::write_all(fd, record_text(status)) || ::fsync(fd) != 0) abandon(fd, path);
     if (::close(fd) != 0) abandon(-1, path);
     if (::rename(path.c_str(), file_name) != 0) abandon(-1, path);
-    // The rename itself reaches the disk only with the directory.
+    remove_stale_temporaries();
+    // The rename (and the removals) reach the disk only with the directory.
     const int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory >= 0) {
         const bool synced = ::fsync(directory) == 0 || errno == EINVAL;

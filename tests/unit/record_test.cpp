@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -253,6 +254,36 @@ TEST_F(Record, AFailedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(read_whole(record::file_name), old_record);
     EXPECT_EQ(directory_entries(), std::vector<std::string>{record::file_name})
         << "the temporary file is gone";
+}
+
+// Temporaries that killed saves left go with the next save; files that only
+// look like one stay: a name a character short or long, a character outside the
+// temporary's alphabet, no leading dot, a directory and a link of the pattern.
+TEST_F(Record, ASaveRemovesStaleTemporaries) {
+    write_whole(record::file_name, "Old\n0500\n0500\n1\n99\n" + std::string(40, '2'));
+    for (const char* name : {".sr_vel.dat.aZ09xQ", ".sr_vel.dat.000000", ".sr_vel.dat.zzzzzz"})
+        write_whole(name, "Old\n05");  // cut short by a kill
+    const std::vector<std::string> kept = {".sr_vel.dat.abc12", ".sr_vel.dat.abc1234", ".sr_vel.dat.abc-12",
+                                           "sr_vel.dat.abc123", "target"};
+    for (const std::string& name : kept) write_whole(name, "keep");
+    ASSERT_EQ(mkdir(".sr_vel.dat.dir123", 0700), 0);
+    ASSERT_EQ(symlink("target", ".sr_vel.dat.lnk123"), 0);
+
+    record::set_name("Ann\n");
+    record::seconds_left = 2100;
+    record::spare_number = 99;
+    record::answer_codes.fill(0);
+    record::answer_codes[0] = 3;
+    record::write_scores(status_zero);
+    EXPECT_EQ(read_whole(record::file_name), "Ann\n2100\n2100\n0\n99\n3" + std::string(39, '0'));
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), {record::file_name, ".sr_vel.dat.dir123", ".sr_vel.dat.lnk123"});
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> names = directory_entries();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(read_whole("target"), "keep");
+    EXPECT_EQ(rmdir(".sr_vel.dat.dir123"), 0);
 }
 
 // A directory removed under the program cannot take a new file, even for root.
