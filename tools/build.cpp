@@ -6,6 +6,10 @@
 // a source that compiled without error has its files written, so a fault never
 // leaves a half-written item file behind; the answer key needs all four
 // practice-test sources.
+//
+// Every byte of a compiled line keeps the place in its source it came from, so
+// what the check of the written course finds is reported where the author
+// writes it, not in a file the author never edits.
 #include "tools/build.hpp"
 
 #include <algorithm>
@@ -16,11 +20,11 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <span>
 
 #include "platform/picture_layout.hpp"
 #include "shared/course.hpp"
+#include "tools/check.hpp"
 
 namespace velcourse {
 
@@ -37,6 +41,7 @@ constexpr int paragraph_indent = 3;
 constexpr int passage_least_lines = 18, passage_most_lines = 97;
 constexpr int help_last_line = 49;
 constexpr int practice_questions = 40;
+constexpr int most_explanation_pair = 16;  // the review shows two explanations in 16 rows
 
 // The item files of a set come from the programs' own tables (indexed from 1).
 struct set_kind {
@@ -93,9 +98,11 @@ std::optional<std::vector<source_line>> read_source(const std::string& path) {
 
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
 std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
     return text;
 }
 
@@ -105,33 +112,184 @@ std::string three(int value) {
     return field;
 }
 
+// ---------------------------------------------------------------- places
+
+// Where a character of a compiled file came from in its source.
+struct place {
+    int line = 0;    // from 1; 0 for the source as a whole
+    int column = 0;  // from 1; 0 for the line as a whole
+};
+
+// A line of a compiled file, with the place of each of its bytes and of the line
+// as a whole (for a message about the line, or about an empty one).
+struct out_line {
+    std::string text;
+    std::vector<place> places;
+    place whole;
+};
+
+out_line made_line(std::string text, place where) {
+    out_line line{std::move(text), {}, {where.line, 0}};
+    line.places.assign(line.text.size(), where);
+    return line;
+}
+
+// Appends a three-column field that came from `where`.
+void add_field(out_line& line, int value, place where) {
+    line.text += three(value);
+    line.places.insert(line.places.end(), 3, where);
+}
+
+struct compiled_file {
+    std::string name;
+    std::vector<out_line> lines;
+};
+
+std::string text_of(const compiled_file& file) {
+    std::string text;
+    for (const out_line& line : file.lines) text += line.text + "\n";
+    return text;
+}
+
+// ---------------------------------------------------------------- wrapping
+
+// Units that stay on the line of the number before them.
+constexpr std::array<std::string_view, 34> units = {
+    "km", "m", "cm", "mm", "nm", "kg", "g", "mg", "t", "L", "mL", "ml", "ft", "yd", "mi", "lb", "lbs",
+    "oz", "mph", "kph", "km/h", "Hz", "kHz", "MHz", "W", "kW", "V", "K", "C", "F", "%", "percent", "sec", "min"};
+
+bool is_number(std::string_view word) {
+    bool digit = false;
+    for (const char c : word) {
+        if (c >= '0' && c <= '9') digit = true;
+        else if (c != '.' && c != ',' && c != '-' && c != '+') return false;
+    }
+    return digit;
+}
+
+// A unit, its closing punctuation aside; in the skill builders "~1C" (the
+// degree sign and its scale) is one too.
+bool is_unit(std::string_view word) {
+    while (!word.empty() && std::string_view(".,;:)!?").find(word.back()) != std::string_view::npos)
+        word.remove_suffix(1);
+    if (word.substr(0, 2) == "~1") return true;
+    return std::find(units.begin(), units.end(), word) != units.end();
+}
+
+// Text with, for each of its bytes, the offset in the wrapped text it came from;
+// `from_prefix` for the bytes of a row's prefix.
+struct traced_text {
+    std::string text;
+    std::vector<std::size_t> from;
+    void add(std::string_view more, std::size_t offset) {
+        text += more;
+        for (std::size_t i = 0; i < more.size(); ++i) from.push_back(offset + i);
+    }
+};
+constexpr std::size_t from_prefix = std::string::npos;
+
+// The text's words, each with those that may not begin a row joined to it by a
+// blank: a unit after its number, and a dash ("--").
+std::vector<traced_text> unbreakable_words(std::string_view text) {
+    std::vector<traced_text> words;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && text[at] == ' ') ++at;
+        if (at >= text.size()) break;
+        std::size_t end = text.find(' ', at);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(at, end - at);
+        const bool joins = !words.empty() && (word.substr(0, 2) == "--" ||
+                                              (is_number(std::string_view(words.back().text).substr(
+                                                   words.back().text.rfind(' ') + 1)) &&
+                                               is_unit(word)));
+        if (joins) {
+            words.back().add(" ", at);
+        } else {
+            words.emplace_back();
+        }
+        words.back().add(word, at);
+        at = end;
+    }
+    return words;
+}
+
+std::vector<traced_text> wrap_traced(std::string_view text, int width, int max_bytes, std::string_view first_prefix,
+                                     std::string_view next_prefix, bool skill) {
+    std::vector<traced_text> rows;
+    auto start_row = [](std::string_view prefix) {
+        return traced_text{std::string(prefix), std::vector<std::size_t>(prefix.size(), from_prefix)};
+    };
+    traced_text row = start_row(first_prefix);
+    bool row_has_word = false;
+    for (const traced_text& word : unbreakable_words(text)) {
+        if (row_has_word && (visible_width(row.text, skill) + 1 + visible_width(word.text, skill) > width ||
+                             static_cast<int>(row.text.size() + 1 + word.text.size()) > max_bytes)) {
+            rows.push_back(std::move(row));
+            row = start_row(next_prefix);
+            row_has_word = false;
+        }
+        if (row_has_word) row.add(" ", word.from.front());
+        row.text += word.text;
+        row.from.insert(row.from.end(), word.from.begin(), word.from.end());
+        row_has_word = true;
+    }
+    if (row_has_word || !first_prefix.empty()) rows.push_back(std::move(row));
+    return rows;
+}
+
 // ---------------------------------------------------------------- item sources
 
-// A text field of a block: where it starts and its words so far.
+// A text field of a block: where its value starts, its words so far, and the
+// place in the source of each byte of them.
 struct text_field {
     int line = 0;
     int column = 0;
     std::string text;
+    std::vector<place> places;
     bool present() const { return line != 0; }
-    // A line that ends in a hyphen after a letter ("well-") runs on into the next
-    // without a blank, so a hyphenated word can be broken across source lines; a
-    // dash ("--") at a line's end keeps the blank.
-    void add(std::string_view more) {
+    place start() const { return {line, column}; }
+    place at(std::size_t offset) const { return offset < places.size() ? places[offset] : start(); }
+    // Adds the text of source line `number` from column `first` on. A line that ends in
+    // a hyphen after a letter ("well-") runs on into the next without a blank, so
+    // a hyphenated word can be broken across source lines; a dash ("--") at a
+    // line's end keeps the blank.
+    void add(std::string_view more, int number, int first) {
+        while (!more.empty() && is_blank(more.front())) {
+            more.remove_prefix(1);
+            ++first;
+        }
+        more = trim(more);
         const std::size_t n = text.size();
         const bool hyphen = n >= 2 && text[n - 1] == '-' && std::isalpha(static_cast<unsigned char>(text[n - 2]));
-        if (!text.empty() && !hyphen) text += ' ';
-        text += trim(more);
+        if (!text.empty() && !hyphen) {
+            text += ' ';
+            places.push_back({number, first});
+        }
+        for (std::size_t i = 0; i < more.size(); ++i) {
+            text += more[i];
+            places.push_back({number, first + static_cast<int>(i)});
+        }
     }
+};
+
+// A choice or an explanation as written: its label ("C" of "C:" or "why C:").
+struct labelled_field {
+    char label;
+    text_field field;
 };
 
 struct question_source {
     int line = 0;
     text_field stem;
-    std::array<text_field, 4> choices;
-    std::array<text_field, 4> why;
-    std::array<char, 4> labels{};  // as written, in order
+    std::vector<labelled_field> written_choices;  // in the order written
+    std::vector<labelled_field> written_whys;
     text_field key;
     int passage = 0;  // index into the file's passages
+    // By position in the question's letter set, once the labels are read.
+    int letter_set = 0;
+    std::array<text_field, 4> choices;
+    std::array<text_field, 4> why;
 };
 
 struct passage_source {
@@ -168,11 +326,91 @@ bool is_passage_line(std::string_view text) {
     return name.size() > 3 && name.find(' ') == std::string_view::npos && name.substr(name.size() - 3) == ".p1";
 }
 
+std::size_t set_of(char label) { return letter_sets[0].find(label) != std::string_view::npos ? 0 : 1; }
+
+// "A: B: C: D:"
+std::string labels_listed(std::size_t set) {
+    std::string text;
+    for (const char label : letter_sets[set]) text += std::string(text.empty() ? "" : " ") + label + ":";
+    return text;
+}
+
+// Reads the labels of a question's choices and explanations, and files each by
+// its position in the question's letter set: the set of its first choice. The
+// first label that is wrong is the one reported: the rest of the question's
+// labels follow from it, so they give no message of their own.
+void settle_labels(question_source& q, diagnostics_sink& sink) {
+    bool reported = false;
+    auto fault = [&](int line, int column, const std::string& message) {
+        if (!reported) sink.error(line, column, message);
+        reported = true;
+    };
+    const std::size_t set = !q.written_choices.empty() ? set_of(q.written_choices.front().label)
+                            : !q.written_whys.empty()  ? set_of(q.written_whys.front().label)
+                                                       : 0;
+    const std::string_view labels = letter_sets[set];
+    const std::string listed = labels_listed(set);
+    q.letter_set = static_cast<int>(set);
+    const std::vector<labelled_field>& written = q.written_choices;
+    for (std::size_t c = 0; c < written.size(); ++c) {
+        const char label = written[c].label;
+        const int line = written[c].field.line;
+        if (c == 4) {
+            fault(line, 1, "a question has four choices (" + listed + "); this is a fifth");
+            break;
+        }
+        q.choices[c] = written[c].field;
+        const char expected = labels[c];
+        if (label == expected) continue;
+        const std::string here = std::string(1, label) + ":";
+        const std::string wanted = std::string(1, expected) + ":";
+        const std::size_t at = labels.find(label);
+        const bool comes_later = std::any_of(written.begin() + static_cast<std::ptrdiff_t>(c) + 1, written.end(),
+                                             [&](const labelled_field& f) { return f.label == expected; });
+        if (at == std::string_view::npos)
+            fault(line, 1,
+                  here + " is a label of the other set (" + labels_listed(1 - set) + "); this question's choices are " +
+                      listed + ", so this one is " + wanted);
+        else if (at < c)
+            fault(line, 1, "the question has a choice " + here + " already; this one should be " + wanted);
+        else if (comes_later)
+            fault(line, 1, "the choices are " + listed + ", in that order, but " + here + " comes before " + wanted);
+        else
+            fault(line, 1, "there is no choice " + wanted + " before this " + here + " (the choices are " + listed + ")");
+    }
+    if (written.size() < 4)
+        fault(q.line, 1, "the question has no choice " + std::string(1, labels[written.size()]) +
+                             ": (a question has four: " + listed + ")");
+    for (const labelled_field& w : q.written_whys) {
+        const std::size_t at = labels.find(w.label);
+        if (at == std::string_view::npos) {
+            // Which choice it was meant for cannot be told, so it is filed nowhere.
+            fault(w.field.line, 5,
+                  std::string("why ") + w.label + ": names a choice of the other set (" + labels_listed(1 - set) +
+                      "); this question's choices are " + listed);
+            continue;
+        }
+        if (q.why[at].present()) {
+            sink.error(w.field.line, 1, "this field is given twice");
+            continue;
+        }
+        q.why[at] = w.field;
+    }
+    if (reported) return;
+    for (std::size_t c = 0; c < 4; ++c)
+        if (!q.why[c].present())
+            sink.error(q.line, 1, std::string("choice ") + labels[c] + " has no 'why " + labels[c] + ":'");
+}
+
+// After a line that fits nowhere the reader skips to the next keyword or field
+// label, so a stray paragraph is one fault, not one for each of its lines.
 item_source parse_item_source(const std::vector<source_line>& lines, diagnostics_sink& sink) {
     item_source source;
     text_field* field = nullptr;  // the field that continuation lines go to
     bool in_text = false;         // inside the passage's text (paragraphs)
     bool in_question = false;     // the last keyword line was "question"
+    bool skipping = false;        // after a line that fits nowhere
+    bool reported_no_passage = false;
     for (const source_line& line : lines) {
         std::string_view text = line.text;
         if (starts_with(text, "#")) continue;
@@ -188,16 +426,21 @@ item_source parse_item_source(const std::vector<source_line>& lines, diagnostics
             field = nullptr;
             in_text = false;
             in_question = false;
+            skipping = false;
             continue;
         }
         if (text == "question") {
-            if (source.passages.empty()) sink.error(line.number, 1, "a question before any 'passage'");
+            if (source.passages.empty() && !reported_no_passage) {
+                sink.error(line.number, 1, "a question before any 'passage'");
+                reported_no_passage = true;
+            }
             question_source question;
             question.line = line.number;
             question.passage = static_cast<int>(source.passages.size()) - 1;
             source.questions.push_back(question);
             field = nullptr;
             in_question = true;
+            skipping = false;
             continue;
         }
         auto start_field = [&](text_field& target, std::size_t skip) {
@@ -205,55 +448,39 @@ item_source parse_item_source(const std::vector<source_line>& lines, diagnostics
             target = text_field{};
             target.line = line.number;
             std::size_t first = skip;
-            while (first < text.size() && text[first] == ' ') ++first;
+            while (first < text.size() && is_blank(text[first])) ++first;
             target.column = static_cast<int>(first) + 1;  // where the value begins
-            target.add(text.substr(skip));
+            target.add(text.substr(skip), line.number, static_cast<int>(skip) + 1);
             field = &target;
+            skipping = false;
+        };
+        auto start_labelled = [&](std::vector<labelled_field>& list, char label, std::size_t skip) {
+            list.push_back({label, {}});
+            start_field(list.back().field, skip);
         };
         // Fields of the open question.
         if (in_question) {
             question_source& question = source.questions.back();
             if (starts_with(text, "stem:")) {
                 start_field(question.stem, 5);
-                continue;
-            }
-            if (starts_with(text, "key:")) {
+            } else if (starts_with(text, "key:")) {
                 start_field(question.key, 4);
-                continue;
-            }
-            if (char label = choice_label(text); label != 0) {
-                std::size_t index = 0;
-                while (index < 4 && question.labels[index] != 0) ++index;
-                if (index == 4) {
-                    sink.error(line.number, 1, "a question has four choices; this is a fifth");
-                    field = nullptr;
-                    continue;
-                }
-                question.labels[index] = label;
-                start_field(question.choices[index], 2);
-                continue;
-            }
-            if (char label = why_label(text); label != 0) {
-                std::size_t index = 0;
-                while (index < 4 && question.labels[index] != label) ++index;
-                if (index == 4) {
-                    sink.error(line.number, 5, std::string("no choice ") + label + " above this explanation");
-                    field = nullptr;
-                    continue;
-                }
-                start_field(question.why[index], 6);
-                continue;
-            }
-            if (field == nullptr) {
+            } else if (const char label = choice_label(text); label != 0) {
+                start_labelled(question.written_choices, label, 2);
+            } else if (const char why = why_label(text); why != 0) {
+                start_labelled(question.written_whys, why, 6);
+            } else if (field != nullptr) {
+                field->add(text, line.number, 1);
+            } else if (!skipping) {
                 sink.error(line.number, 1, "text outside a field (fields are stem:, A: to D: or F: to J:, key:, why X:)");
-                continue;
+                skipping = true;
             }
-            field->add(text);
             continue;
         }
         // Fields and text of the open passage.
         if (source.passages.empty()) {
-            sink.error(line.number, 1, "text before the first 'passage'");
+            if (!skipping) sink.error(line.number, 1, "text before the first 'passage'");
+            skipping = true;
             continue;
         }
         passage_source& passage = source.passages.back();
@@ -266,7 +493,7 @@ item_source parse_item_source(const std::vector<source_line>& lines, diagnostics
             continue;
         }
         if (field != nullptr && (field == &passage.title || field == &passage.topic)) {
-            field->add(text);
+            field->add(text, line.number, 1);
             continue;
         }
         in_text = true;
@@ -276,30 +503,43 @@ item_source parse_item_source(const std::vector<source_line>& lines, diagnostics
             passage.paragraphs.back().column = 1;
             field = &passage.paragraphs.back();
         }
-        field->add(text);
+        field->add(text, line.number, 1);
     }
+    for (question_source& question : source.questions) settle_labels(question, sink);
     return source;
 }
 
 // The compiled files of one item source.
 struct compiled_item {
-    std::string item_text;
-    std::vector<std::pair<std::string, std::string>> passages;  // file name, text
-    std::vector<std::pair<int, int>> keys_and_topics;           // by question, in order
+    compiled_file item;
+    std::vector<compiled_file> passages;
+    std::vector<std::pair<int, int>> keys_and_topics;  // by question, in order
 };
 
-// Rows of a text field, each checked against the width.
-std::vector<std::string> wrapped_rows(const text_field& field, int width, std::string_view first,
-                                      std::string_view next, bool skill, diagnostics_sink& sink) {
+// Rows of a text field, each checked against the width. A word too wide for a
+// row is reported where it begins in the source.
+std::vector<out_line> wrapped_rows(const text_field& field, int width, std::string_view first, std::string_view next,
+                                   bool skill, diagnostics_sink& sink) {
     // What the programs' readers take before a line end: 70 bytes of a passage line,
     // 73 of an item file's.
     const int max_bytes = width == passage_width ? passage_width : question_width + 1;
-    std::vector<std::string> rows = wrap(field.text, width, max_bytes, first, next, skill);
-    for (const std::string& row : rows)
-        if (visible_width(row, skill) > width || static_cast<int>(row.size()) > max_bytes)
-            sink.error(field.line, field.column,
+    std::vector<out_line> rows;
+    for (const traced_text& row : wrap_traced(field.text, width, max_bytes, first, next, skill)) {
+        // The prefix of a row stands where its first word does.
+        place first_word = field.start();
+        for (const std::size_t from : row.from)
+            if (from != from_prefix) {
+                first_word = field.at(from);
+                break;
+            }
+        out_line line{row.text, {}, {first_word.line, 0}};
+        for (const std::size_t from : row.from) line.places.push_back(from == from_prefix ? first_word : field.at(from));
+        if (visible_width(row.text, skill) > width || static_cast<int>(row.text.size()) > max_bytes)
+            sink.error(first_word.line, first_word.column,
                        "a word too wide for the " + std::to_string(width) + " columns of its window: \"" +
-                           std::string(trim(row)) + "\"");
+                           std::string(trim(row.text)) + "\"");
+        rows.push_back(std::move(line));
+    }
     return rows;
 }
 
@@ -358,26 +598,33 @@ std::optional<compiled_item> compile_item(const set_kind& kind, int file, const 
         else
             topic = number_of(passage.topic, 1, 4, "the topic", sink);
         topics.push_back(topic);
-        std::vector<std::string> lines;
+        compiled_file compiled{expected, {}};
         for (const text_field& paragraph : passage.paragraphs) {
-            std::vector<std::string> rows =
+            std::vector<out_line> rows =
                 wrapped_rows(paragraph, passage_width, std::string(paragraph_indent, ' '), "", kind.skill, sink);
-            lines.insert(lines.end(), rows.begin(), rows.end());
+            compiled.lines.insert(compiled.lines.end(), rows.begin(), rows.end());
         }
-        const int n = static_cast<int>(lines.size());
+        const int n = static_cast<int>(compiled.lines.size());
         if (n < passage_least_lines || n > passage_most_lines)
             sink.error(passage.line, 1, "the passage comes to " + std::to_string(n) + " lines; it must have " +
                                             std::to_string(passage_least_lines) + " to " +
                                             std::to_string(passage_most_lines));
-        std::string first_line = three(n) + "  " + passage.title.text;
-        if (visible_width(first_line, kind.skill) > passage_width || static_cast<int>(first_line.size()) > passage_width)
-            sink.error(passage.title.line, passage.title.column,
-                       "the title is too long: the passage's first line would have " +
-                           std::to_string(visible_width(first_line, kind.skill)) + " columns, at most " +
-                           std::to_string(passage_width));
-        std::string text = first_line + "\n";
-        for (const std::string& line : lines) text += line + "\n";
-        out.passages.emplace_back(expected, std::move(text));
+        // Line 1: N, two blanks, the title.
+        out_line first_line = made_line(three(n) + "  ", {passage.line, 1});
+        first_line.text += passage.title.text;
+        first_line.places.insert(first_line.places.end(), passage.title.places.begin(), passage.title.places.end());
+        const width_scan scan = scan_width(first_line.text, kind.skill, passage_width);
+        if (scan.width > passage_width || static_cast<int>(first_line.text.size()) > passage_width) {
+            // At the first character of the title that does not fit.
+            const std::size_t over = scan.width > passage_width ? static_cast<std::size_t>(scan.first_over - 1)
+                                                                : static_cast<std::size_t>(passage_width);
+            const place where = first_line.places.at(std::min(over, first_line.places.size() - 1));
+            sink.error(where.line, where.column,
+                       "the title is too long: the passage's first line would have " + std::to_string(scan.width) +
+                           " columns, at most " + std::to_string(passage_width));
+        }
+        compiled.lines.insert(compiled.lines.begin(), std::move(first_line));
+        out.passages.push_back(std::move(compiled));
     }
     // The questions.
     std::vector<int> per_passage(source.passages.size(), 0);
@@ -393,23 +640,12 @@ std::optional<compiled_item> compile_item(const set_kind& kind, int file, const 
                        "this passage has " + std::to_string(count) + " question(s); it needs " +
                            (last_test_file ? "1 to " : "") + std::to_string(kind.questions_per_passage));
     }
-    std::vector<std::string> blocks;
+    std::vector<std::vector<out_line>> blocks;
     int number = first_question_number(kind, file);
     for (const question_source& q : source.questions) {
+        const place question_place{q.line, 1};
         if (!q.stem.present()) sink.error(q.line, 1, "the question has no 'stem:'");
-        int letter_set = -1;
-        bool labels_right = false;
-        for (int set = 0; set < 2 && !labels_right; ++set) {
-            labels_right = true;
-            for (std::size_t c = 0; c < 4; ++c)
-                if (q.labels[c] != letter_sets[static_cast<std::size_t>(set)][c]) labels_right = false;
-            if (labels_right) letter_set = set;
-        }
-        if (!labels_right) {
-            sink.error(q.line, 1, "the choices must be labelled A: B: C: D: or F: G: H: J:, in that order");
-            letter_set = 0;
-        }
-        const std::string_view labels = letter_sets[static_cast<std::size_t>(letter_set)];
+        const std::string_view labels = letter_sets[static_cast<std::size_t>(q.letter_set)];
         int key = 1;
         if (!q.key.present()) {
             sink.error(q.line, 1, "the question has no 'key:'");
@@ -421,20 +657,25 @@ std::optional<compiled_item> compile_item(const set_kind& kind, int file, const 
             else
                 key = static_cast<int>(at) + 1;
         }
-        for (std::size_t c = 0; c < 4; ++c)
-            if (!q.why[c].present() && q.labels[c] != 0)
-                sink.error(q.line, 1, std::string("choice ") + q.labels[c] + " has no 'why " + q.labels[c] + ":'");
         // The question text: the stem, a blank row when it fits, the choices.
-        std::vector<std::string> text = wrapped_rows(q.stem, question_width, "", "", kind.skill, sink);
-        std::vector<std::vector<std::string>> choice_rows;
+        std::vector<out_line> text = wrapped_rows(q.stem, question_width, "", "", kind.skill, sink);
+        // The field that takes the most rows is where a question too tall is reported.
+        place tallest = q.stem.present() ? q.stem.start() : question_place;
+        std::size_t tallest_rows = text.size();
+        std::vector<std::vector<out_line>> choice_rows;
         int choice_total = 0;
         for (std::size_t c = 0; c < 4; ++c) {
             std::string first = std::string(1, labels[c]) + std::string(choice_indent - 1, ' ');
             choice_rows.push_back(wrapped_rows(q.choices[c], question_width, first, std::string(choice_indent, ' '),
                                                kind.skill, sink));
             choice_total += static_cast<int>(choice_rows.back().size());
+            if (choice_rows.back().size() > tallest_rows) {
+                tallest_rows = choice_rows.back().size();
+                tallest = {q.choices[c].line, 1};
+            }
         }
-        if (static_cast<int>(text.size()) + 1 + choice_total <= question_rows) text.emplace_back();
+        if (static_cast<int>(text.size()) + 1 + choice_total <= question_rows)
+            text.push_back(made_line("", q.stem.present() ? q.stem.start() : question_place));
         std::array<int, 4> rows{};
         for (std::size_t c = 0; c < 4; ++c) {
             rows[c] = static_cast<int>(text.size());
@@ -442,46 +683,71 @@ std::optional<compiled_item> compile_item(const set_kind& kind, int file, const 
         }
         const int t = static_cast<int>(text.size());
         if (t > question_rows)
-            sink.error(q.line, 1, "the question text takes " + std::to_string(t) + " rows; the question window has " +
-                                      std::to_string(question_rows));
-        std::array<std::vector<std::string>, 4> explanations;
+            sink.error(tallest.line, tallest.column,
+                       "the question text takes " + std::to_string(t) + " rows; the question window has " +
+                           std::to_string(question_rows));
+        std::array<std::vector<out_line>, 4> explanations;
         for (std::size_t c = 0; c < 4; ++c) {
             explanations[c] = wrapped_rows(q.why[c], question_width, "", "", kind.skill, sink);
-            if (explanations[c].empty()) explanations[c].emplace_back();
+            if (explanations[c].empty()) explanations[c].push_back(made_line("", q.why[c].start()));
         }
+        // The two that take the most rows together, reported once, at the taller.
+        std::size_t worst_a = 0, worst_b = 1;
         for (std::size_t a = 0; a < 4; ++a)
             for (std::size_t b = a + 1; b < 4; ++b)
-                if (explanations[a].size() + explanations[b].size() > 16)
-                    sink.error(q.why[b].line, q.why[b].column,
-                               std::string("the explanations of ") + labels[a] + " and " + labels[b] +
-                                   " together take " + std::to_string(explanations[a].size() + explanations[b].size()) +
-                                   " rows; the review shows two in at most 16");
+                if (explanations[a].size() + explanations[b].size() >
+                    explanations[worst_a].size() + explanations[worst_b].size()) {
+                    worst_a = a;
+                    worst_b = b;
+                }
+        const std::size_t pair = explanations[worst_a].size() + explanations[worst_b].size();
+        if (pair > most_explanation_pair) {
+            const text_field& taller =
+                explanations[worst_a].size() > explanations[worst_b].size() ? q.why[worst_a] : q.why[worst_b];
+            sink.error(taller.line, taller.column,
+                       std::string("the explanations of ") + labels[worst_a] + " and " + labels[worst_b] +
+                           " together take " + std::to_string(pair) + " rows; the review shows two in at most " +
+                           std::to_string(most_explanation_pair));
+        }
         const int topic = q.passage >= 0 && q.passage < static_cast<int>(topics.size())
                               ? topics[static_cast<std::size_t>(q.passage)]
                               : 1;
-        std::string header = three(t);
-        for (const auto& e : explanations) header += three(static_cast<int>(e.size()));
-        header += three(number) + three(key);
-        for (int r : rows) header += three(r);
-        header += three(passage_number(kind, file, q.passage)) + three(letter_set) + three(topic);
-        std::string block = header + "\n";
-        for (const std::string& row : text) block += row + "\n";
-        for (const auto& e : explanations)
-            for (const std::string& row : e) block += row + "\n";
+        // The header's fields stand where the source says what they count.
+        const passage_source* passage = q.passage >= 0 && q.passage < static_cast<int>(source.passages.size())
+                                            ? &source.passages[static_cast<std::size_t>(q.passage)]
+                                            : nullptr;
+        out_line header{"", {}, {q.line, 0}};
+        add_field(header, t, question_place);
+        for (std::size_t c = 0; c < 4; ++c)
+            add_field(header, static_cast<int>(explanations[c].size()), q.why[c].present() ? q.why[c].start() : question_place);
+        add_field(header, number, question_place);
+        add_field(header, key, q.key.present() ? q.key.start() : question_place);
+        for (std::size_t c = 0; c < 4; ++c) add_field(header, rows[c], place{q.choices[c].line, 1});
+        add_field(header, passage_number(kind, file, q.passage), passage ? place{passage->line, 1} : question_place);
+        add_field(header, q.letter_set, place{q.choices[0].line, 1});
+        add_field(header, topic, passage && passage->topic.present() ? passage->topic.start() : question_place);
+        std::vector<out_line> block{std::move(header)};
+        block.insert(block.end(), text.begin(), text.end());
+        for (const auto& e : explanations) block.insert(block.end(), e.begin(), e.end());
         blocks.push_back(std::move(block));
         out.keys_and_topics.emplace_back(key, topic);
         ++number;
     }
     // Line 1: the question count, then each block's line count but the last's; 0 from
     // the last question on, which ends the file's questions.
-    std::string line_1 = three(static_cast<int>(blocks.size()));
+    out.item.name = item_name;
+    const place first_question = source.questions.empty() ? place{} : place{source.questions.front().line, 1};
+    out_line line_1{"", {}, {first_question.line, 0}};
+    add_field(line_1, static_cast<int>(blocks.size()), first_question);
     for (std::size_t j = 0; j + 1 < 10; ++j) {
-        const long lines = j + 1 < blocks.size() ? std::count(blocks[j].begin(), blocks[j].end(), '\n') : 0;
-        line_1 += three(static_cast<int>(lines));
+        const bool counted = j + 1 < blocks.size();
+        add_field(line_1, counted ? static_cast<int>(blocks[j].size()) : 0,
+                  counted ? place{source.questions[j].line, 1} : place{});
     }
-    out.item_text = line_1 + "\n" + "VEL course file " + item_name + "\n";
-    for (const std::string& block : blocks) out.item_text += block;
-    const long total_lines = std::count(out.item_text.begin(), out.item_text.end(), '\n');
+    out.item.lines.push_back(std::move(line_1));
+    out.item.lines.push_back(made_line("VEL course file " + item_name, {}));
+    for (const std::vector<out_line>& block : blocks) out.item.lines.insert(out.item.lines.end(), block.begin(), block.end());
+    const std::size_t total_lines = out.item.lines.size();
     if (total_lines > 298)
         sink.error(0, 0, item_name + " would have " + std::to_string(total_lines) + " lines; the programs read at most 298");
     if (sink.errors != errors_before) return std::nullopt;
@@ -490,50 +756,69 @@ std::optional<compiled_item> compile_item(const set_kind& kind, int file, const 
 
 // ---------------------------------------------------------------- help sources
 
-std::optional<std::string> compile_help(const help_kind& kind, const std::vector<source_line>& lines,
-                                        diagnostics_sink& sink) {
+std::optional<compiled_file> compile_help(const help_kind& kind, const std::vector<source_line>& lines,
+                                          diagnostics_sink& sink) {
     const int errors_before = sink.errors;
-    std::array<std::vector<std::string>, 9> pages;
-    std::array<bool, 9> present{};
+    std::array<std::vector<const source_line*>, 9> pages;
+    std::array<int, 9> page_line{};  // the "page N" line; 0 where there is none
     int page = -1;
+    bool reported_text_before = false;
     for (const source_line& line : lines) {
         std::string_view text = line.text;
         if (starts_with(text, "#")) continue;
         if (text.size() == 6 && starts_with(text, "page ") && text[5] >= '0' && text[5] <= '8') {
             page = text[5] - '0';
-            if (present[static_cast<std::size_t>(page)]) sink.error(line.number, 1, "page " + std::string(1, text[5]) + " is given twice");
-            present[static_cast<std::size_t>(page)] = true;
+            if (page_line[static_cast<std::size_t>(page)] != 0)
+                sink.error(line.number, 1, "page " + std::string(1, text[5]) + " is given twice");
+            page_line[static_cast<std::size_t>(page)] = line.number;
             continue;
         }
         if (page < 0) {
-            if (!text.empty()) sink.error(line.number, 1, "text before the first 'page N' line");
+            if (!text.empty() && !reported_text_before)
+                sink.error(line.number, 1, "text before the first 'page N' line");
+            reported_text_before = reported_text_before || !text.empty();
             continue;
         }
-        pages[static_cast<std::size_t>(page)].push_back(std::string(text));
+        pages[static_cast<std::size_t>(page)].push_back(&line);
     }
-    if (!present[0]) sink.error(0, 0, "the help file needs a page 0");
-    if (kind.needs_page_1 && !present[1]) sink.error(0, 0, "this program's help needs a page 1 (the keys, shown on F1)");
+    if (page_line[0] == 0) sink.error(0, 0, "the help file needs a page 0");
+    if (kind.needs_page_1 && page_line[1] == 0)
+        sink.error(0, 0, "this program's help needs a page 1 (the keys, shown on F1)");
     // Blank lines at the end of a page are dropped: they would only show as blank rows.
     for (auto& p : pages)
-        while (!p.empty() && p.back().empty()) p.pop_back();
-    std::string starts, ends, body;
+        while (!p.empty() && p.back()->text.empty()) p.pop_back();
+    // Line 1, the page table: each page's fields stand where its "page N" line does.
+    out_line starts{"", {}, {}}, ends{"", {}, {}};
+    std::vector<out_line> body;
     int next = 2;
     for (std::size_t p = 0; p < pages.size(); ++p) {
-        if (!present[p] || pages[p].empty()) {
-            starts += three(0);
-            ends += three(0);
+        const place where = page_line[p] != 0 ? place{page_line[p], 1} : place{};
+        if (pages[p].empty()) {
+            add_field(starts, 0, where);
+            add_field(ends, 0, where);
             continue;
         }
-        starts += three(next);
+        add_field(starts, next, where);
         next += static_cast<int>(pages[p].size());
-        ends += three(next - 1);
-        for (const std::string& line : pages[p]) body += line + "\n";
+        add_field(ends, next - 1, where);
+        // Copied as they stand, so each byte is in its own column of the source.
+        for (const source_line* line : pages[p]) {
+            out_line copied{line->text, {}, {line->number, 0}};
+            for (std::size_t i = 0; i < line->text.size(); ++i)
+                copied.places.push_back({line->number, static_cast<int>(i) + 1});
+            body.push_back(std::move(copied));
+        }
     }
     if (next - 1 > help_last_line)
         sink.error(0, 0, "the pages come to " + std::to_string(next - 2) + " lines; a help file holds at most " +
                              std::to_string(help_last_line - 1));
     if (sink.errors != errors_before) return std::nullopt;
-    return starts + ends + "\n" + body;
+    compiled_file help{std::string(kind.name) + ".hlp", {}};
+    starts.text += ends.text;
+    starts.places.insert(starts.places.end(), ends.places.begin(), ends.places.end());
+    help.lines.push_back(std::move(starts));
+    help.lines.insert(help.lines.end(), body.begin(), body.end());
+    return help;
 }
 
 // ---------------------------------------------------------------- the logo
@@ -600,52 +885,69 @@ bool write_text(const fs::path& path, const std::string& text, std::vector<diagn
     return true;
 }
 
-}  // namespace
+// ---------------------------------------------------------------- back to the sources
 
-namespace {
+// A compiled file's lines and the source they came from.
+struct origin {
+    std::string source;
+    std::vector<out_line> lines;
+};
 
-// Units that stay on the line of the number before them.
-constexpr std::array<std::string_view, 34> units = {
-    "km", "m", "cm", "mm", "nm", "kg", "g", "mg", "t", "L", "mL", "ml", "ft", "yd", "mi", "lb", "lbs",
-    "oz", "mph", "kph", "km/h", "Hz", "kHz", "MHz", "W", "kW", "V", "K", "C", "F", "%", "percent", "sec", "min"};
-
-bool is_number(std::string_view word) {
-    bool digit = false;
-    for (const char c : word) {
-        if (c >= '0' && c <= '9') digit = true;
-        else if (c != '.' && c != ',' && c != '-' && c != '+') return false;
-    }
-    return digit;
+// A file of OUT as the check names it: the directory as given, "/", the name.
+std::string checked_name(const std::string& dir, std::string_view name) {
+    if (dir.empty()) return std::string(name);
+    if (dir.back() == '/') return dir + std::string(name);
+    return dir + "/" + std::string(name);
 }
 
-// A unit, its closing punctuation aside; in the skill builders "~1C" (the
-// degree sign and its scale) is one too.
-bool is_unit(std::string_view word) {
-    while (!word.empty() && std::string_view(".,;:)!?").find(word.back()) != std::string_view::npos)
-        word.remove_suffix(1);
-    if (word.substr(0, 2) == "~1") return true;
-    return std::find(units.begin(), units.end(), word) != units.end();
+// What the check found in a compiled file, moved to the place in its source that
+// the line, and the byte at the column, came from. A message about a column past a
+// line's end stands as far past the end of its source text; one about the course
+// as a whole is about its sources as a whole.
+void place_at_sources(std::vector<diagnostic>& list, const std::map<std::string, origin>& origins,
+                      const std::string& src, const std::string& out) {
+    std::map<std::string, std::size_t> rank;  // the files in the order of their first message
+    for (diagnostic& d : list) {
+        if (d.file == out) d.file = src;
+        const auto found = origins.find(d.file);
+        if (found != origins.end()) {
+            const std::vector<out_line>& lines = found->second.lines;
+            place where;
+            if (d.line >= 1 && d.line <= static_cast<int>(lines.size())) {
+                const out_line& line = lines[static_cast<std::size_t>(d.line - 1)];
+                const int size = static_cast<int>(line.places.size());
+                if (d.column == 0 || size == 0) {
+                    where = line.whole;
+                } else if (d.column <= size) {
+                    where = line.places[static_cast<std::size_t>(d.column - 1)];
+                } else {
+                    where = line.places.back();
+                    if (where.line != 0) where.column += d.column - size;
+                }
+            }
+            d.file = found->second.source;
+            d.line = where.line;
+            d.column = where.line == 0 ? 0 : where.column;
+        }
+        rank.emplace(d.file, rank.size());
+    }
+    std::stable_sort(list.begin(), list.end(), [&](const diagnostic& a, const diagnostic& b) {
+        const std::size_t ra = rank.at(a.file), rb = rank.at(b.file);
+        if (ra != rb) return ra < rb;
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
 }
 
-// The text's words, each with those that may not begin a row joined to it by a
-// blank: a unit after its number, and a dash ("--").
-std::vector<std::string> unbreakable_words(std::string_view text) {
-    std::vector<std::string> words;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        while (at < text.size() && text[at] == ' ') ++at;
-        if (at >= text.size()) break;
-        std::size_t end = text.find(' ', at);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view word = text.substr(at, end - at);
-        at = end;
-        const bool joins = !words.empty() && (word.substr(0, 2) == "--" ||
-                                              (is_number(words.back().substr(words.back().rfind(' ') + 1)) &&
-                                               is_unit(word)));
-        if (joins) words.back() += " " + std::string(word);
-        else words.emplace_back(word);
-    }
-    return words;
+// A source's own messages in the order of their places.
+void sort_from(std::vector<diagnostic>& list, std::size_t first) {
+    std::stable_sort(list.begin() + static_cast<std::ptrdiff_t>(first), list.end(),
+                     [](const diagnostic& a, const diagnostic& b) {
+                         return a.line != b.line ? a.line < b.line : a.column < b.column;
+                     });
+}
+
+std::string counted(int count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
 }  // namespace
@@ -653,25 +955,21 @@ std::vector<std::string> unbreakable_words(std::string_view text) {
 std::vector<std::string> wrap(std::string_view text, int width, int max_bytes, std::string_view first_prefix,
                               std::string_view next_prefix, bool skill) {
     std::vector<std::string> rows;
-    std::string row(first_prefix);
-    bool row_has_word = false;
-    for (const std::string& word : unbreakable_words(text)) {
-        if (row_has_word && (visible_width(row, skill) + 1 + visible_width(word, skill) > width ||
-                             static_cast<int>(row.size() + 1 + word.size()) > max_bytes)) {
-            rows.push_back(row);
-            row = std::string(next_prefix);
-            row_has_word = false;
-        }
-        if (row_has_word) row += ' ';
-        row += word;
-        row_has_word = true;
-    }
-    if (row_has_word || !first_prefix.empty()) rows.push_back(row);
+    for (traced_text& row : wrap_traced(text, width, max_bytes, first_prefix, next_prefix, skill))
+        rows.push_back(std::move(row.text));
     return rows;
 }
 
-std::vector<diagnostic> build_course(const std::string& src, const std::string& out) {
+std::vector<diagnostic> build_course(const std::string& src, const std::string& out, build_summary* summary) {
     std::vector<diagnostic> list;
+    build_summary made;
+    std::map<std::string, origin> origins;  // by the compiled file's name in the check's messages
+    auto write = [&](const compiled_file& file, const std::string& source) {
+        if (!write_text(fs::path(out) / file.name, text_of(file), list)) return false;
+        ++made.files;
+        origins[checked_name(out, file.name)] = {source, file.lines};
+        return true;
+    };
     std::error_code error;
     fs::create_directories(out, error);
     if (error) {
@@ -687,6 +985,7 @@ std::vector<diagnostic> build_course(const std::string& src, const std::string& 
             const std::string item_name(name_at(kind->items, file));
             const std::string path = src + "/" + std::string(kind->folder) + "/" +
                                      item_name.substr(0, item_name.size() - 4) + ".txt";
+            const std::size_t first_message = list.size();
             diagnostics_sink sink{list, path};
             std::optional<std::vector<source_line>> lines = read_source(path);
             std::optional<compiled_item> item;
@@ -696,12 +995,14 @@ std::vector<diagnostic> build_course(const std::string& src, const std::string& 
                 item_source source = parse_item_source(*lines, sink);
                 if (sink.errors == 0) item = compile_item(*kind, file, source, item_name, sink);
             }
+            sort_from(list, first_message);
             if (!item) {
                 if (!kind->skill) answer_key_complete = false;
                 continue;
             }
-            write_text(fs::path(out) / item_name, item->item_text, list);
-            for (const auto& [name, text] : item->passages) write_text(fs::path(out) / name, text, list);
+            if (write(item->item, path)) made.questions += static_cast<int>(item->keys_and_topics.size());
+            for (const compiled_file& passage : item->passages)
+                if (write(passage, path)) ++made.passages;
             if (!kind->skill) answer_key.insert(answer_key.end(), item->keys_and_topics.begin(), item->keys_and_topics.end());
         }
     }
@@ -715,27 +1016,92 @@ std::vector<diagnostic> build_course(const std::string& src, const std::string& 
             for (const auto& [key, topic] : answer_key) text += static_cast<char>('0' + key);
             for (const auto& [key, topic] : answer_key) text += static_cast<char>('0' + topic);
             text += "\n";
-            write_text(fs::path(out) / "ar_vel.dat", text, list);
+            if (write_text(fs::path(out) / "ar_vel.dat", text, list)) {
+                ++made.files;
+                made.answer_key = true;
+            }
         }
     }
     for (const help_kind& kind : help_files) {
         const std::string path = src + "/help/" + std::string(kind.name) + ".txt";
+        const std::size_t first_message = list.size();
         diagnostics_sink sink{list, path};
         std::optional<std::vector<source_line>> lines = read_source(path);
         if (!lines) {
             sink.error(0, 0, "the source is missing (it makes " + std::string(kind.name) + ".hlp)");
             continue;
         }
-        if (std::optional<std::string> text = compile_help(kind, *lines, sink))
-            write_text(fs::path(out) / (std::string(kind.name) + ".hlp"), *text, list);
+        std::optional<compiled_file> help = compile_help(kind, *lines, sink);
+        sort_from(list, first_message);
+        if (help && write(*help, path)) ++made.help_files;
     }
     const std::string logo_path = src + "/logo/vellogo.txt";
     diagnostics_sink sink{list, logo_path};
-    if (std::optional<std::vector<source_line>> lines = read_source(logo_path); !lines)
+    if (std::optional<std::vector<source_line>> lines = read_source(logo_path); !lines) {
         sink.error(0, 0, "the source is missing (it makes vellogo.pic)");
-    else if (std::optional<std::string> picture = compile_logo(*lines, sink))
-        write_text(fs::path(out) / "vellogo.pic", *picture, list);
+    } else if (std::optional<std::string> picture = compile_logo(*lines, sink)) {
+        if (write_text(fs::path(out) / "vellogo.pic", *picture, list)) {
+            ++made.files;
+            made.logo = true;
+        }
+    }
+    // What the check of the written course finds, at the sources' places.
+    if (!has_error(list)) {
+        std::vector<diagnostic> checked = check_course(out);
+        place_at_sources(checked, origins, src, out);
+        list.insert(list.end(), checked.begin(), checked.end());
+    }
+    if (summary != nullptr) *summary = made;
     return list;
+}
+
+namespace {
+
+// "velcourse: built 40 files in OUT: 120 questions on 20 passages, 6 help files, the
+// answer key and the logo; 0 warnings"
+std::string built_line(const build_summary& made, const std::string& out, int warnings) {
+    std::string parts = counted(made.questions, "question", "questions") + " on " +
+                        counted(made.passages, "passage", "passages") + ", " +
+                        counted(made.help_files, "help file", "help files");
+    if (made.answer_key && made.logo) parts += ", the answer key and the logo";
+    else if (made.answer_key) parts += " and the answer key";
+    else if (made.logo) parts += " and the logo";
+    return "velcourse: built " + counted(made.files, "file", "files") + " in " + out + ": " + parts + "; " +
+           counted(warnings, "warning", "warnings");
+}
+
+}  // namespace
+
+int build_command(const std::vector<std::string_view>& args, std::FILE* out, std::FILE* err) {
+    bool quiet = false, options = true;
+    std::vector<std::string> dirs;
+    for (const std::string_view arg : args) {
+        if (options && arg == "--") {
+            options = false;
+        } else if (options && (arg == "--quiet" || arg == "-q")) {
+            quiet = true;
+        } else if (options && arg.size() > 1 && arg[0] == '-') {
+            std::fprintf(err, "velcourse build: unknown option %.*s\n", static_cast<int>(arg.size()), arg.data());
+            std::fputs(build_usage.data(), err);
+            return 2;
+        } else {
+            dirs.emplace_back(arg);
+        }
+    }
+    if (dirs.size() != 2) {
+        std::fputs(build_usage.data(), err);
+        return 2;
+    }
+    build_summary made;
+    const std::vector<diagnostic> list = build_course(dirs[0], dirs[1], &made);
+    int warnings = 0;
+    for (const diagnostic& d : list) {
+        std::fprintf(err, "%s\n", format(d).c_str());
+        if (d.level == severity::warning) ++warnings;
+    }
+    if (has_error(list)) return 1;
+    if (!quiet) std::fprintf(out, "%s\n", built_line(made, dirs[1], warnings).c_str());
+    return 0;
 }
 
 }  // namespace velcourse

@@ -2,6 +2,7 @@
 // logo, in the format of course-format.md) into the files the programs read.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,8 @@
 
 namespace velcourse {
 
+constexpr std::string_view build_usage = "usage: velcourse build [--quiet] SRC OUT\n";
+
 // A line broken into rows of at most width visible columns (see shown.hpp)
 // and at most max_bytes bytes (markup and "~1" take bytes but fewer columns); the
 // first row is prefixed with first_prefix, the others with next_prefix, and both
@@ -19,8 +22,29 @@ namespace velcourse {
 std::vector<std::string> wrap(std::string_view text, int width, int max_bytes, std::string_view first_prefix,
                               std::string_view next_prefix, bool skill);
 
-// Compiles every source under src into out. Source faults come back as diagnostics;
-// the files of a source with an error are not written. Returns the diagnostics.
-std::vector<diagnostic> build_course(const std::string& src, const std::string& out);
+// What a build wrote.
+struct build_summary {
+    int files = 0;       // every file written
+    int questions = 0;   // in the item files written
+    int passages = 0;    // passage files written
+    int help_files = 0;
+    bool answer_key = false;
+    bool logo = false;
+};
+
+// Compiles every source under src into out, then checks out as `velcourse check`
+// does. Every fault comes back as a diagnostic at the source file, line and
+// column it came from, the check's too (a fault of a compiled file that no source
+// line made stays at that file); the files of a source with an error are not
+// written, and out is checked only when no source has one. What was written goes
+// to *summary when it is given.
+std::vector<diagnostic> build_course(const std::string& src, const std::string& out,
+                                     build_summary* summary = nullptr);
+
+// `velcourse build [--quiet] SRC OUT`, given the arguments after "build": builds,
+// writes every diagnostic to err and, when the course is built without error and
+// not --quiet, one line saying what was built to out. Returns the exit status: 0,
+// 1 when there is an error, 2 for a usage error.
+int build_command(const std::vector<std::string_view>& args, std::FILE* out, std::FILE* err);
 
 }  // namespace velcourse

@@ -1,5 +1,6 @@
 // velcourse: the course authors' tool. `check DIR` validates a course in its final
-// form; `build SRC OUT` compiles course sources into it and then checks the result;
+// form; `build SRC OUT` compiles course sources into it, checks the result and says
+// what it built;
 // `scores DIR...` is the teachers' view of a class's scores.
 #include <cstdio>
 #include <string>
@@ -14,7 +15,7 @@ namespace {
 
 constexpr std::string_view usage =
     "usage: velcourse check DIR\n"
-    "       velcourse build SRC OUT\n"
+    "       velcourse build [--quiet] SRC OUT\n"
     "       velcourse scores [--csv] [--course COURSE_DIR] DIR...\n"
     "       velcourse --help\n";
 
@@ -28,15 +29,23 @@ constexpr std::string_view help_text =
     "      fault is reported as FILE:LINE:COLUMN: error: message (or warning:). The exit\n"
     "      status is 1 when there is an error, 0 otherwise.\n"
     "\n"
-    "  velcourse build SRC OUT\n"
+    "  velcourse build [--quiet] SRC OUT\n"
     "      Compiles the course sources in SRC (test/velr05.txt..velr08.txt,\n"
     "      skill/velrs01.txt..velrs08.txt, help/NAME.txt, logo/vellogo.txt) into the\n"
     "      course files in OUT: wraps the text to the windows' widths, lays out the\n"
     "      choices, computes every count and row field, numbers the questions, writes\n"
     "      the answer key from the practice test and packs the logo's pixels into the\n"
-    "      picture vellogo.pic. Faults in a source are reported as FILE:LINE:COLUMN:\n"
-    "      error: message, and that source's files are not written. Then OUT is checked\n"
-    "      as by `velcourse check OUT`. The exit status is 1 when there is an error.\n"
+    "      picture vellogo.pic; then it checks OUT as `velcourse check OUT` does.\n"
+    "      Every fault, those the check finds too, is reported at the source file,\n"
+    "      line and column you edit, as SRC/help/menu1.txt:4:65: error: message (or\n"
+    "      warning:), one message a mistake; a source with an error has none of its\n"
+    "      files written. A build without error ends with one line on standard\n"
+    "      output saying what it wrote; --quiet leaves that line out. The exit\n"
+    "      status is 1 when there is an error.\n"
+    "\n"
+    "      To try a built course, run the suite on it: `vel --course OUT` (in a\n"
+    "      build tree, build/run/bin/vel --course OUT). The student record for it is\n"
+    "      kept in a run directory named after OUT's last part (see vel --help).\n"
     "\n"
     "  velcourse scores [--csv] [--course COURSE_DIR] DIR...\n"
     "      Scores the timed test in each run directory DIR (one per student) as the\n"
@@ -71,12 +80,8 @@ int main(int argc, char** argv) {
     if (!args.empty() && args[0] == "scores")
         return velcourse::scores(std::vector<std::string_view>(args.begin() + 1, args.end()), stdout, stderr);
     if (args.size() == 2 && args[0] == "check") return report(velcourse::check_course(std::string(args[1])));
-    if (args.size() == 3 && args[0] == "build") {
-        std::vector<velcourse::diagnostic> diagnostics =
-            velcourse::build_course(std::string(args[1]), std::string(args[2]));
-        if (velcourse::has_error(diagnostics)) return report(diagnostics);
-        return report(velcourse::check_course(std::string(args[2])));
-    }
+    if (!args.empty() && args[0] == "build")
+        return velcourse::build_command(std::vector<std::string_view>(args.begin() + 1, args.end()), stdout, stderr);
     std::fputs(usage.data(), stderr);
     return 2;
 }

@@ -1,7 +1,10 @@
 // velcourse build: the wrapping rules, the exact files made from a small course,
 // and the place and wording of each source fault.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using velcourse::diagnostic;
+using velcourse::severity;
 
 TEST(VelcourseWrap, CountsWhatShowsAndBreaksAtTheWidth) {
     struct example {
@@ -135,6 +139,15 @@ struct VelcourseBuild : ::testing::Test {
     std::vector<diagnostic> build() { return velcourse::build_course((dir / "src").string(), (dir / "out").string()); }
 };
 
+std::string contents(std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    char chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, got);
+    std::fclose(file);
+    return text;
+}
+
 std::string listed(const std::vector<diagnostic>& list) {
     std::string text;
     for (const diagnostic& d : list) text += d.file + ":" + std::to_string(d.line) + ":" + std::to_string(d.column) + " " + d.message + "\n";
@@ -188,13 +201,16 @@ TEST_F(VelcourseBuild, MakesTheFilesByteForByte) {
     EXPECT_EQ(read_text(dir / "out/ar_vel.dat"), key + "\n");
 }
 
-// Each fault reported where it is, and the source's files left unwritten.
-TEST_F(VelcourseBuild, ReportsEachSourceFaultWhereItIs) {
+// One mistake, one message, at the place in the source that is wrong: the faults
+// the build finds, and those that only the check of the written course shows.
+TEST_F(VelcourseBuild, ReportsEachSourceFaultOnceWhereItIs) {
     struct fault {
         std::string_view name;
-        std::function<std::string(std::string)> edit;  // of test/velr06.txt
+        std::string source;                               // under src
+        std::function<std::string(std::string)> edit;     // of the source
         int line, column;
-        std::string_view message;
+        std::string_view message;                         // empty: no fault
+        severity level;
     };
     auto replace = [](std::string from, std::string to) {
         return [from, to](std::string text) {
@@ -202,55 +218,168 @@ TEST_F(VelcourseBuild, ReportsEachSourceFaultWhereItIs) {
             return at == std::string::npos ? text : text.replace(at, from.size(), to);
         };
     };
-    // In test/velr06.txt the passage block is lines 1..16 and question k starts at
-    // line 17 + 12 (k - 1).
+    auto words = [](int count, const std::string& word) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += word + " ";
+        return text;
+    };
+    auto help_lines = [](int count) {
+        std::string text;
+        for (int i = 1; i <= count; ++i) text += "Line " + std::to_string(i) + "\n";
+        return text;
+    };
+    const std::string test = "test/velr06.txt";
+    const severity error = severity::error, warning = severity::warning;
+    // In test/velr06.txt the passage block is lines 1..16 (paragraphs on lines 5, 7,
+    // .., 15) and question k starts at line 17 + 12 (k - 1): stem 18, A: to D: 19-22,
+    // key: 23, why A: to why D: 24-27.
     const fault faults[] = {
-        {"no key", replace("key: A\n", ""), 17, 1, "no 'key:'"},
-        {"a key that is no label", replace("key: A\n", "key: F\n"), 23, 6, "the key must be one of ABCD"},
-        {"labels out of order", replace("A: Choice A\nB: Choice B", "B: Choice B\nA: Choice A"), 17, 1,
-         "labelled A: B: C: D: or F: G: H: J:"},
-        {"a label of the other set", replace("B: Choice B", "G: Choice B"), 25, 5, "no choice B above this explanation"},
-        {"text outside a field", replace("why A: Because A.\n", "why A: Because A.\n\nstray\n"), 26, 1,
-         "text outside a field"},
-        {"a word too wide", replace("Stem of question 1?", "Stem " + std::string(80, 'x')), 18, 7, "too wide"},
-        {"too many rows", replace("Choice A\n", "Choice A" + [] {
-             std::string words;
-             for (char c = 'a'; c < 'i'; ++c) words += " " + std::string(60, c);
-             return words;
-         }() + "\n"), 17, 1, "takes 12 rows; the question window has 11"},
-        {"explanations too tall", replace("why A: Because A.", "why A: " + [] {
-             std::string long_text;
-             for (int i = 0; i < 150; ++i) long_text += "because ";
-             return long_text;
-         }()), 25, 8, "the explanations of A and B together take"},
-        {"more blank lines between paragraphs are fine", replace("word end.\n\n", "word end.\n\n\n"), 0, 0, ""},
-        {"a text line may begin with a keyword's word",
-         replace("why A: Because A.", "why A: Because\npassage one says so and\nquestion 2 agrees."), 0, 0, ""},
-        {"a hyphenated word across lines is one word",
-         replace("Stem of question 1?", "Stem " + std::string(60, 'x') + "-\n" + std::string(20, 'y')), 18, 7, "too wide"},
-        {"a topic out of range", replace("topic: 2", "topic: 5"), 3, 8, "the topic must be a number from 1 to 4"},
-        {"a wrong passage file", replace("passage velr06.p1", "passage velr07.p1"), 1, 9, "is \"velr06.p1\""},
+        {"no key", test, replace("key: A\n", ""), 17, 1, "no 'key:'", error},
+        {"a key that is no label", test, replace("key: A\n", "key: F\n"), 23, 6, "the key must be one of ABCD", error},
+        {"a missing choice", test, replace("C: Choice C\n", ""), 21, 1,
+         "there is no choice C: before this D: (the choices are A: B: C: D:)", error},
+        {"a missing last choice", test, replace("D: Choice D\n", ""), 17, 1, "the question has no choice D:", error},
+        {"a label of the other set", test, replace("C: Choice C", "H: Choice C"), 21, 1,
+         "H: is a label of the other set (F: G: H: J:); this question's choices are A: B: C: D:, so this one is C:",
+         error},
+        {"a choice and its explanation of the other set", test,
+         [&](std::string text) { return replace("why C:", "why H:")(replace("C: Choice C", "H: Choice C")(text)); },
+         21, 1, "H: is a label of the other set", error},
+        {"an explanation of the other set", test, replace("why C:", "why H:"), 26, 5,
+         "why H: names a choice of the other set (F: G: H: J:)", error},
+        {"labels out of order", test, replace("A: Choice A\nB: Choice B", "B: Choice B\nA: Choice A"), 19, 1,
+         "the choices are A: B: C: D:, in that order, but B: comes before A:", error},
+        {"a fifth choice", test, replace("D: Choice D\n", "D: Choice D\nA: Choice E\n"), 23, 1,
+         "a question has four choices (A: B: C: D:); this is a fifth", error},
+        {"a missing explanation", test, replace("why C: Because C.\n", ""), 17, 1, "choice C has no 'why C:'", error},
+        {"a stray paragraph", test, replace("why A: Because A.\n", "why A: Because A.\n\nstray\nmore stray\n"), 26, 1,
+         "text outside a field", error},
+        {"lines before the first passage", test, [](std::string text) { return "stray\nmore\n" + text; }, 1, 1,
+         "text before the first 'passage'", error},
+        {"a word too wide", test, replace("Stem of question 1?", "Stem " + std::string(80, 'x')), 18, 12,
+         "a word too wide for the 72 columns", error},
+        {"a hyphenated word across lines is one word", test,
+         replace("Stem of question 1?", "Stem " + std::string(60, 'x') + "-\n" + std::string(20, 'y')), 18, 12,
+         "too wide", error},
+        {"a passage line too wide", test, replace("word end.\n\n", "word\n   " + std::string(75, 'p') + " end.\n\n"), 6, 4,
+         "a word too wide for the 70 columns", error},
+        {"a title too long", test, replace("title: A Title", "title: " + std::string(70, 't')), 2, 73,
+         "the title is too long", error},
+        {"a question too tall", test, replace("Choice A\n", "Choice A " + words(8, std::string(60, 'a')) + "\n"), 19, 1,
+         "takes 12 rows; the question window has 11", error},
+        {"explanations too tall", test, replace("why A: Because A.", "why A: " + words(150, "because")), 24, 8,
+         "the explanations of A and B together take 18 rows; the review shows two in at most 16", error},
+        {"a topic out of range", test, replace("topic: 2", "topic: 5"), 3, 8, "the topic must be a number from 1 to 4",
+         error},
+        {"a wrong passage file", test, replace("passage velr06.p1", "passage velr07.p1"), 1, 9, "is \"velr06.p1\"", error},
+        // Found by the check of the written course, and placed back in the source.
+        {"markup left open in an explanation", test, replace("why B: Because B.", "why B: Because\n   {B."), 26, 4,
+         "'{' has no '}' after it within this question's block", warning},
+        {"markup left open in a passage", test, replace("word end.\n\n", "word\n  @then end.\n\n"), 6, 3,
+         "'@' has no '}' after it within the passage", warning},
+        {"a help line too long", "help/menu1.txt",
+         [](std::string) { return "# The menu's help\npage 0\nMenu help\n  " + std::string(64, 'h') + "\n"; }, 4, 65,
+         "help line is 66 columns wide; this program's help window shows at most 64", error},
+        {"a help page too tall", "help/vel_r.txt",
+         [&](std::string) { return "page 0\nIntro\n\npage 1\n" + help_lines(21); }, 4, 1,
+         "page 1 has 21 lines; this program's help window shows 20", error},
+        {"more blank lines between paragraphs are fine", test, replace("word end.\n\n", "word end.\n\n\n"), 0, 0, "",
+         error},
+        {"a text line may begin with a keyword's word", test,
+         replace("why A: Because A.", "why A: Because\npassage one says so and\nquestion 2 agrees."), 0, 0, "", error},
     };
     for (const fault& f : faults) {
         SCOPED_TRACE(f.name);
         fs::remove_all(dir);
         course_source source(dir / "src");
-        const fs::path file = dir / "src/test/velr06.txt";
-        source.write("test/velr06.txt", f.edit(read_text(file)));
+        const fs::path file = dir / "src" / f.source;
+        source.write(f.source, f.edit(read_text(file)));
         std::vector<diagnostic> list = build();
         if (f.message.empty()) {
             EXPECT_TRUE(list.empty()) << listed(list);
             continue;
         }
-        ASSERT_FALSE(list.empty());
+        ASSERT_EQ(list.size(), 1u) << listed(list);
         const diagnostic& d = list.front();
         EXPECT_EQ(d.file, file.string());
         EXPECT_EQ(d.line, f.line) << listed(list);
         EXPECT_EQ(d.column, f.column) << listed(list);
+        EXPECT_EQ(d.level, f.level);
         EXPECT_NE(d.message.find(f.message), std::string::npos) << d.message;
-        EXPECT_FALSE(fs::exists(dir / "out/velr06.dat"));
-        EXPECT_FALSE(fs::exists(dir / "out/ar_vel.dat"));
+        // A fault the build finds leaves the source's files unwritten.
+        const bool found_by_build = f.source == test && f.level == error;
+        EXPECT_EQ(fs::exists(dir / "out/velr06.dat"), !found_by_build);
+        EXPECT_EQ(fs::exists(dir / "out/ar_vel.dat"), !found_by_build);
         EXPECT_TRUE(fs::exists(dir / "out/velr05.dat"));
+    }
+}
+
+// What the check finds of the course as a whole is about the sources as a whole.
+TEST_F(VelcourseBuild, ReportsTheWholeCourseAtItsSources) {
+    course_source source(dir / "src");
+    // In 20 of the practice test's 40 questions the key becomes the longest choice.
+    for (const std::string name : {"test/velr05.txt", "test/velr06.txt"}) {
+        std::string text = read_text(dir / "src" / name);
+        for (std::size_t key = text.find("key: "); key != std::string::npos; key = text.find("key: ", key + 1)) {
+            const char label = text[key + 5];
+            const std::size_t choice = text.rfind(std::string("\n") + label + ": Choice " + label + "\n", key);
+            text.insert(choice + 11, " and the longest");
+            key += 16;
+        }
+        source.write(name, text);
+    }
+    std::vector<diagnostic> list = build();
+    ASSERT_EQ(list.size(), 1u) << listed(list);
+    EXPECT_EQ(list.front().file, (dir / "src").string());
+    EXPECT_EQ(list.front().line, 0);
+    EXPECT_EQ(list.front().level, severity::warning);
+    EXPECT_NE(list.front().message.find("the key is the longest choice in 20 of 40"), std::string::npos)
+        << list.front().message;
+}
+
+// What `velcourse build` says: the diagnostics on standard error, and after a
+// build without error one line on standard output unless --quiet.
+TEST_F(VelcourseBuild, SaysWhatItBuilt) {
+    course_source source(dir / "src");
+    const std::string src = (dir / "src").string(), out = (dir / "out").string();
+    const std::string built = "velcourse: built 40 files in " + out +
+                              ": 120 questions on 20 passages, 6 help files, the answer key and the logo; ";
+    struct command {
+        std::string_view name;
+        std::vector<std::string> args;
+        std::string edit_why;  // the text of velr05's first "why A:", when not the usual
+        int status;
+        std::string out, err;
+    };
+    const std::string warned = src + "/test/velr05.txt:24:16: warning: '{' has no '}' after it";
+    const command commands[] = {
+        {"a clean build", {src, out}, "", 0, built + "0 warnings\n", ""},
+        {"quiet", {"--quiet", src, out}, "", 0, "", ""},
+        {"quiet after the directories", {src, out, "-q"}, "", 0, "", ""},
+        {"a warning", {src, out}, "why A: Because {A.", 0, built + "1 warning\n", warned},
+        {"a warning when quiet", {"--quiet", src, out}, "why A: Because {A.", 0, "", warned},
+        {"an error", {src, out}, "why H: Because A.", 1, "", src + "/test/velr05.txt:24:5: error: why H: names"},
+        {"no directories", {}, "", 2, "", "usage: velcourse build [--quiet] SRC OUT\n"},
+        {"an unknown option", {"--loud", src, out}, "", 2, "", "velcourse build: unknown option --loud\nusage:"},
+    };
+    const std::string original = read_text(dir / "src/test/velr05.txt");
+    for (const command& c : commands) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "out");
+        std::string text = original;
+        if (!c.edit_why.empty()) text.replace(text.find("why A: Because A."), 17, c.edit_why);
+        source.write("test/velr05.txt", text);
+        std::FILE* out_file = std::tmpfile();
+        std::FILE* err_file = std::tmpfile();
+        const std::vector<std::string_view> args(c.args.begin(), c.args.end());
+        EXPECT_EQ(velcourse::build_command(args, out_file, err_file), c.status);
+        EXPECT_EQ(contents(out_file), c.out);
+        const std::string err = contents(err_file);
+        if (c.err.empty())
+            EXPECT_EQ(err, "");
+        else
+            EXPECT_EQ(err.substr(0, c.err.size()), c.err) << err;
+        EXPECT_LE(std::count(err.begin(), err.end(), '\n'), c.status == 2 ? 2 : 1) << err;
     }
 }
 
