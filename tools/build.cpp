@@ -22,6 +22,7 @@
 #include <optional>
 #include <span>
 
+#include "platform/files.hpp"
 #include "platform/picture_layout.hpp"
 #include "shared/course.hpp"
 #include "tools/check.hpp"
@@ -82,17 +83,28 @@ struct source_line {
     std::string text;
 };
 
+// A source far larger than any course's is refused, as is anything but a
+// regular file (a fifo would make the build wait for a writer).
+constexpr std::size_t most_source_bytes = std::size_t{16} << 20;
+
 std::optional<std::vector<source_line>> read_source(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    std::FILE* file = platform::open_regular_file(path.c_str(), most_source_bytes);
+    if (file == nullptr) return std::nullopt;
     std::vector<source_line> lines;
     std::string text;
     int number = 0;
-    while (std::getline(in, text)) {
+    bool more = true;
+    while (more) {
+        text.clear();
+        int byte = 0;
+        while ((byte = std::getc(file)) != EOF && byte != '\n') text += static_cast<char>(byte);
+        more = byte != EOF;
+        if (!more && text.empty()) break;
         ++number;
         while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.pop_back();
         lines.push_back({number, text});
     }
+    std::fclose(file);
     return lines;
 }
 

@@ -20,6 +20,7 @@
 #include <set>
 #include <string_view>
 
+#include "platform/files.hpp"
 #include "platform/picture_layout.hpp"
 #include "shared/course.hpp"
 #include "tools/shown.hpp"
@@ -118,12 +119,17 @@ struct text_file {
 // The bytes of a file with CR LF folded to LF, as the programs' readers fold it.
 std::string read_folded(const std::string& path, bool& found) {
     found = false;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
+    // Only a regular file, opened without waiting; of one far larger than any
+    // course file the first part is read, which the checks then report.
+    std::FILE* file = platform::open_regular_file(path.c_str(), SIZE_MAX);
+    if (file == nullptr) return {};
     found = true;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    char chunk[4096];
+    for (std::size_t got = 0; bytes.size() <= course_lines::most_file_bytes &&
+                              (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+        bytes.append(chunk, got);
+    std::fclose(file);
     std::string folded;
     for (std::size_t i = 0; i < bytes.size(); ++i)
         if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) folded += bytes[i];

@@ -105,3 +105,35 @@ TEST(OddFiles, TerminateDuringTheLogoEndsAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The course tool meets the same files: it reports them and ends at once.
+TEST(OddFiles, CourseToolReportsThemWithoutWaiting) {
+    const struct {
+        odd kind;
+        const char* what;
+    } kinds[] = {{odd::fifo, "a fifo"}, {odd::zero_link, "a link to /dev/zero"}, {odd::huge, "a 100 MB file"}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        harness::TempDir dir;
+        harness::copy_files(VEL_COURSE_DIR, dir.path);
+        put_odd_file(dir.file("velr05.dat"), kind.kind);
+        harness::Options options;
+        options.args = {"check", dir.path};
+        auto check = harness::start(VEL_BIN_DIR "/velcourse", options);
+        EXPECT_EQ(harness::wait_exit(*check, harness::milliseconds(3000)), 1);
+        EXPECT_NE(check->log.find("velr05.dat"), std::string::npos) << harness::printable(check->log);
+
+        // A source in place of test/velr05.txt.
+        harness::TempDir source;
+        fs::copy(VEL_SOURCE_DIR "/course", source.file("course"), fs::copy_options::recursive);
+        put_odd_file(source.file("course/test/velr05.txt"), kind.kind);
+        options.args = {"build", source.file("course"), source.file("out")};
+        auto build = harness::start(VEL_BIN_DIR "/velcourse", options);
+        EXPECT_EQ(harness::wait_exit(*build, harness::milliseconds(3000)), 1);
+        EXPECT_NE(build->log.find("velr05.txt"), std::string::npos) << harness::printable(build->log);
+    }
+}
+
+}  // namespace
