@@ -42,7 +42,8 @@ void read_key_file(answer_key& key);
 
 // Questions and correct answers per topic (index 1..4; 0 is unused) and in all.
 // A question whose topic is outside 1..4 counts in the totals only; a skipped or
-// unanswered question never equals a key.
+// unanswered question never equals a valid key (1..4); a key of 0 that a short
+// key file leaves matches an unanswered question, as the report always counted.
 struct topic_tally {
     std::array<std::int16_t, topic_count + 1> questions{};
     std::array<std::int16_t, topic_count + 1> correct{};
