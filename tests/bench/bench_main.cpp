@@ -37,7 +37,6 @@
 #include "tests/harness/score_fixture.hpp"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -581,34 +580,6 @@ void report_logo()
 
 // The class view ----------------------------------------------------------------
 
-// Runs velcourse with args, its standard output into out_path and its errors
-// discarded; the exit status, or -1 when it could not be run or did not exit.
-int run_velcourse(const std::vector<std::string>& args, const std::string& out_path)
-{
-    std::vector<std::string> strings = {bin_dir + "/velcourse"};
-    strings.insert(strings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& s : strings)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0)
-        return -1;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 void report_scores()
 {
     constexpr int students = 10000;
@@ -633,15 +604,15 @@ void report_scores()
                                                  statuses[static_cast<std::size_t>(student) % statuses.size()], codes));
         args.push_back(run);
     }
-    const std::string out_path = dir.file("scores.txt");
+    args.insert(args.begin(), bin_dir + "/velcourse");
     std::vector<double> times;
     for (int run = 0; run < 5; ++run) {
         auto begin = Clock::now();
-        const int status = run_velcourse(args, out_path);
+        const harness::CommandResult scored = harness::run_command(args);
         const double ms = elapsed_ms(begin);
-        const std::size_t lines = harness::split_lines(harness::read_file(out_path).value_or("")).size();
-        if (status != 0 || lines != students + 1) {
-            std::printf("scores: velcourse scores ended with %d after %zu lines\n", status, lines);
+        const std::size_t lines = harness::split_lines(scored.out).size();
+        if (scored.status != 0 || lines != students + 1) {
+            std::printf("scores: velcourse scores ended with %d after %zu lines\n", scored.status, lines);
             return;
         }
         times.push_back(ms);

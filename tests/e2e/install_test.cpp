@@ -64,42 +64,13 @@ std::string project_version() {
     return {};
 }
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Result = harness::CommandResult;
 
 // Runs a command to its end, its standard output and error caught, the
 // environment changed by set (a pair) and by unset (names removed).
 Result run(const std::vector<std::string>& argv, const Environment& set = {},
            const std::vector<std::string>& unset = {}) {
-    harness::TempDir capture;
-    const std::string out_path = capture.file("out"), err_path = capture.file("err");
-    std::vector<char*> pointers;
-    std::vector<std::string> args = argv;
-    for (std::string& arg : args) pointers.push_back(arg.data());
-    pointers.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int in = ::open("/dev/null", O_RDONLY);
-        if (out < 0 || err < 0 || in < 0) _exit(126);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        for (const std::string& name : unset) unsetenv(name.c_str());
-        for (const auto& [name, value] : set) setenv(name.c_str(), value.c_str(), 1);
-        execvp(pointers[0], pointers.data());
-        _exit(127);
-    }
-    Result result;
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
-    result.out = harness::read_file(out_path).value_or("");
-    result.err = harness::read_file(err_path).value_or("");
-    return result;
+    return harness::run_command(argv, set, unset);
 }
 
 // `cmake --install` of this build; destdir empty installs without one.

@@ -11,7 +11,6 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,43 +38,17 @@ constexpr milliseconds timeout = harness::default_timeout;
 // within some tens of milliseconds.
 constexpr milliseconds nothing_for{1000};
 
-// Runs lp with args against the service, output discarded; its exit status, or
-// -1 when it could not be run.
+// Runs lp with args against the service alone (no other CUPS_ variable), output
+// discarded; its exit status, or -1 when it could not be run.
 int lp(const PrintService& service, const std::vector<std::string>& args)
 {
-    std::vector<std::string> strings{"/usr/bin/lp"};
-    strings.insert(strings.end(), args.begin(), args.end());
-    std::vector<std::string> env;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (std::strncmp(*entry, "CUPS_", 5) != 0)
-            env.emplace_back(*entry);
-    }
-    env.push_back("CUPS_SERVER=" + service.server());
-    std::vector<char*> argv;
-    std::vector<char*> envp;
-    for (auto& s : strings)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    for (auto& s : env)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0)
-        return -1;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<std::string> argv{"/usr/bin/lp"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> unset;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        if (std::strncmp(*entry, "CUPS_", 5) == 0)
+            unset.emplace_back(std::string(*entry).substr(0, std::string(*entry).find('=')));
+    return harness::run_command(argv, {{"CUPS_SERVER", service.server()}}, unset).status;
 }
 
 bool accepts_connections(int port)

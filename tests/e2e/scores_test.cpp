@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,37 +21,13 @@ extern char** environ;
 
 namespace {
 
-struct run_result {
-    int status = -1;  // the exit status; -1 when it could not be run or did not exit
-    std::string out, err;
-};
+using run_result = harness::CommandResult;
 
-// Runs velcourse with args, its standard output and error into files.
+// Runs velcourse with args, its standard output and error caught.
 run_result run_velcourse(const std::vector<std::string>& args) {
-    harness::TempDir capture;
-    const std::string out_path = capture.file("out"), err_path = capture.file("err");
-    std::vector<std::string> strings = {VEL_BIN_DIR "/velcourse"};
-    strings.insert(strings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& s : strings) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    run_result result;
-    if (failed != 0) return result;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return result;
-    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-    result.out = harness::read_file(out_path).value_or("");
-    result.err = harness::read_file(err_path).value_or("");
-    return result;
+    std::vector<std::string> argv = {VEL_BIN_DIR "/velcourse"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return harness::run_command(argv);
 }
 
 std::string trimmed(std::string_view text) {

@@ -638,4 +638,48 @@ void copy_files(const std::string& from, const std::string& to)
         std::filesystem::copy_file(entry.path(), std::filesystem::path(to) / entry.path().filename());
 }
 
+CommandResult run_command(const std::vector<std::string>& argv,
+                          const std::vector<std::pair<std::string, std::string>>& set,
+                          const std::vector<std::string>& unset)
+{
+    TempDir capture;
+    const std::string out_path = capture.file("out"), err_path = capture.file("err");
+    std::vector<std::string> args = argv;
+    std::vector<char*> pointers;
+    for (std::string& arg : args)
+        pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    CommandResult result;
+    if (args.empty())
+        return result;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int in = ::open("/dev/null", O_RDONLY);
+        if (out < 0 || err < 0 || in < 0)
+            _exit(126);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        for (const std::string& name : unset)
+            unsetenv(name.c_str());
+        for (const auto& [name, value] : set)
+            setenv(name.c_str(), value.c_str(), 1);
+        execvp(pointers[0], pointers.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (pid > 0) {
+        pid_t done;
+        while ((done = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+        }
+        if (done == pid && WIFEXITED(status))
+            result.status = WEXITSTATUS(status);
+    }
+    result.out = read_file(out_path).value_or("");
+    result.err = read_file(err_path).value_or("");
+    return result;
+}
+
 }  // namespace harness

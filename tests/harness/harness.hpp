@@ -206,4 +206,16 @@ std::vector<std::string> split_lines(std::string_view text);
 // are put into a run directory.
 void copy_files(const std::string& from, const std::string& to);
 
+// A command run to its end without a terminal.
+struct CommandResult {
+    int status = -1;  // the exit status; -1 when it could not be run or did not exit
+    std::string out, err;
+};
+// Runs argv (argv[0] found on PATH when it has no '/'), standard input from
+// /dev/null, its output and errors caught; the environment changed by set and
+// by unset (names removed).
+CommandResult run_command(const std::vector<std::string>& argv,
+                          const std::vector<std::pair<std::string, std::string>>& set = {},
+                          const std::vector<std::string>& unset = {});
+
 }  // namespace harness
