@@ -64,28 +64,8 @@ constexpr std::array<int, 4> tutor_box_cols = {3, 10, 17, 24};
 constexpr int explanation_bottom = 21, explanation_left = 3, explanation_right = 77;
 constexpr std::string_view tutor_continue_row = " <SPACE BAR> CONTINUE :  <F5> EXPLANATION";
 
-// A record file as the programs write it: six lines, the last without a line end.
-struct Record {
-    bool whole = false;
-    std::string name;
-    int seconds = -1, seconds_copy = -1, status = -1, spare = -1;
-    std::string codes;
-};
-
-Record parse_record(const std::optional<std::string>& text) {
-    Record record;
-    static const std::regex layout(R"(([^\n]*)\n(\d{4})\n(\d{4})\n(\d)\n(\d\d)\n([0-9]{40}))");
-    std::smatch match;
-    if (!text || !std::regex_match(*text, match, layout)) return record;
-    record.whole = true;
-    record.name = match[1];
-    record.seconds = std::stoi(match[2]);
-    record.seconds_copy = std::stoi(match[3]);
-    record.status = std::stoi(match[4]);
-    record.spare = std::stoi(match[5]);
-    record.codes = match[6];
-    return record;
-}
+using harness::Record;
+using harness::parse_record;
 
 // What a run is to do, drawn before it starts.
 struct Plan {
@@ -337,7 +317,7 @@ void check_after_kill(Bench& bench, const Outcome& outcome) {
     Figures& figures = bench.figures;
     const std::optional<std::string> text = harness::read_file(bench.record_path());
     const Record record = parse_record(text);
-    if (!record.whole) {
+    if (!record.well_formed) {
         ++figures.unreadable;
         ADD_FAILURE() << "the record does not read as six whole lines: \""
                       << harness::printable(text.value_or("(no file)")) << "\"";
@@ -398,7 +378,7 @@ void leave_cleanly(Bench& bench) {
     harness::send_key(*session, Key::escape);
     EXPECT_EQ(harness::wait_exit(*session), exit_status);
     const Record record = parse_record(harness::read_file(bench.record_path()));
-    ASSERT_TRUE(record.whole);
+    ASSERT_TRUE(record.well_formed);
     EXPECT_EQ(record.codes[static_cast<std::size_t>(number - 1)], bench.kind.code_of(1));
     EXPECT_EQ(temporaries(bench), std::set<std::string>{}) << "no temporary is left once a run has saved";
 }

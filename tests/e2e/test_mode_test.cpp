@@ -63,28 +63,8 @@ std::string record_with(int seconds, std::string_view status, std::string_view g
     return std::string(student) + "\n" + time + time + std::string(status) + "\n99\n" + codes(given);
 }
 
-// A record file as rtest writes it: six lines, the last without a line end.
-struct Record {
-    bool well_formed = false;
-    std::string name;
-    int seconds = -1, seconds_copy = -1, status = -1, spare = -1;
-    std::string codes;
-};
-
-Record parse_record(const std::optional<std::string>& text) {
-    Record record;
-    static const std::regex layout(R"(([^\n]*)\n(\d{4})\n(\d{4})\n(\d)\n(\d\d)\n([0-9]{40}))");
-    std::smatch match;
-    if (!text || !std::regex_match(*text, match, layout)) return record;
-    record.well_formed = true;
-    record.name = match[1];
-    record.seconds = std::stoi(match[2]);
-    record.seconds_copy = std::stoi(match[3]);
-    record.status = std::stoi(match[4]);
-    record.spare = std::stoi(match[5]);
-    record.codes = match[6];
-    return record;
-}
+using harness::Record;
+using harness::parse_record;
 
 int number_at(std::string_view line, std::size_t offset) {
     if (offset >= line.size()) return 0;

@@ -2,6 +2,8 @@
 // string per cell, compared whole with what the emulator shows.
 #pragma once
 
+#include <optional>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +66,30 @@ inline std::string record_text(std::string_view name, std::string_view status = 
                                std::string_view codes = std::string_view()) {
     std::string answers = codes.empty() ? std::string(40, '0') : std::string(codes);
     return std::string(name) + "\n2100\n2100\n" + std::string(status) + "\n99\n" + answers;
+}
+
+// A record file as the programs write it, read strictly: six lines, the last
+// (forty answer digits) without a line end; well_formed is false for anything else.
+struct Record {
+    bool well_formed = false;
+    std::string name;
+    int seconds = -1, seconds_copy = -1, status = -1, spare = -1;
+    std::string codes;
+};
+
+inline Record parse_record(const std::optional<std::string>& text) {
+    Record record;
+    static const std::regex layout(R"(([^\n]*)\n(\d{4})\n(\d{4})\n(\d)\n(\d\d)\n([0-9]{40}))");
+    std::smatch match;
+    if (!text || !std::regex_match(*text, match, layout)) return record;
+    record.well_formed = true;
+    record.name = match[1];
+    record.seconds = std::stoi(match[2]);
+    record.seconds_copy = std::stoi(match[3]);
+    record.status = std::stoi(match[4]);
+    record.spare = std::stoi(match[5]);
+    record.codes = match[6];
+    return record;
 }
 
 }  // namespace harness
