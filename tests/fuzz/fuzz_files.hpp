@@ -73,6 +73,16 @@ void in_scratch_directory(Reader reader) {
     ::close(back);
 }
 
+// Writes the bytes as the scratch file `name`, runs the reader on it from the
+// scratch directory, and removes the file again.
+template <typename Reader>
+void read_as_file(const char* name, std::string_view bytes, Reader reader) {
+    const std::string path = in_scratch(name);
+    write_file(path, bytes);
+    in_scratch_directory(reader);
+    remove_file(path);
+}
+
 inline std::string_view as_text(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }

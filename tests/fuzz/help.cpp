@@ -21,10 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A file past the loaders' limit ends the program through fatal.
     if (size > course_lines::most_file_bytes) return 0;
     const std::string_view bytes = fuzz_files::as_text(data, size);
-    const std::string path = fuzz_files::in_scratch(name);
-    fuzz_files::write_file(path, bytes);
-    fuzz_files::in_scratch_directory([] { help::help_file(buffer, name); });
-    fuzz_files::remove_file(path);
+    fuzz_files::read_as_file(name, bytes, [] { help::help_file(buffer, name); });
 
     const auto line_at = [](int line) { return course_lines::line_at(buffer, line); };
     fuzz_files::require_model_lines(bytes, help::help_slot_bytes, help::help_max_line, line_at);

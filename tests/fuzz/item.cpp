@@ -25,10 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // which ends the program through fatal.
     if (size > course_lines::most_file_bytes) return 0;
     const std::string_view bytes = fuzz_files::as_text(data, size);
-    const std::string path = fuzz_files::in_scratch(name);
-    fuzz_files::write_file(path, bytes);
-    fuzz_files::in_scratch_directory([] { course::read_file(buffer, name); });
-    fuzz_files::remove_file(path);
+    fuzz_files::read_as_file(name, bytes, [] { course::read_file(buffer, name); });
 
     fuzz_files::require_model_lines(bytes, course::item_slot_bytes, course::item_max_line,
                                     [](int line) { return course::item_line(buffer, line); });
