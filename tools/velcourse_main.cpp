@@ -9,6 +9,7 @@
 
 #include "tools/build.hpp"
 #include "tools/check.hpp"
+#include "tools/questions.hpp"
 #include "tools/scores.hpp"
 
 namespace {
@@ -17,6 +18,7 @@ constexpr std::string_view usage =
     "usage: velcourse check DIR\n"
     "       velcourse build [--quiet] SRC OUT\n"
     "       velcourse scores [--csv] [--course COURSE_DIR] DIR...\n"
+    "       velcourse questions DIR [--no-passages]\n"
     "       velcourse --help\n";
 
 constexpr std::string_view help_text =
@@ -59,6 +61,15 @@ constexpr std::string_view help_text =
     "      with its path and left out. The exit status is 1 when a DIR was left out,\n"
     "      2 for a usage error, 0 otherwise.\n"
     "\n"
+    "  velcourse questions DIR [--no-passages]\n"
+    "      Prints the questions of the course in DIR as a student reads them, in\n"
+    "      order: the practice test's, then the skill builders', each passage (its\n"
+    "      title and text) before its questions. --no-passages leaves the passages\n"
+    "      out, to pretest the questions: what a reader answers from them alone\n"
+    "      needs rewriting. The keys and the explanations are never printed. DIR is\n"
+    "      checked first, and a course with errors is refused. The exit status is 1\n"
+    "      when the course has an error, 2 for a usage error.\n"
+    "\n"
     "  The source format is described in tools/course-format.md.\n";
 
 int report(const std::vector<velcourse::diagnostic>& diagnostics) {
@@ -79,6 +90,8 @@ int main(int argc, char** argv) {
     }
     if (!args.empty() && args[0] == "scores")
         return velcourse::scores(std::vector<std::string_view>(args.begin() + 1, args.end()), stdout, stderr);
+    if (!args.empty() && args[0] == "questions")
+        return velcourse::questions(std::vector<std::string_view>(args.begin() + 1, args.end()), stdout, stderr);
     if (args.size() == 2 && args[0] == "check") return report(velcourse::check_course(std::string(args[1])));
     if (!args.empty() && args[0] == "build")
         return velcourse::build_command(std::vector<std::string_view>(args.begin() + 1, args.end()), stdout, stderr);
