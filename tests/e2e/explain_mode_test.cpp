@@ -574,7 +574,12 @@ TEST(ExplainModeWalk, ShortItemFiles) {
 TEST(ExplainModeHandover, FromTheTestThroughTheMenuAndBack) {
     harness::TempDir dir;
     harness::copy_files(VEL_COURSE_DIR, dir.path);
-    harness::write_file(dir.file("sr_vel.dat"), harness::record_text(student, "1", "3" + std::string(38, '1')));
+    // Question 1 is answered wrong: its key is the first digit of the key line.
+    const std::string key_line =
+        harness::read_file(dir.file("ar_vel.dat")).value_or("").substr(std::string("VEL answer key\n").size());
+    const char best = key_line.at(0);
+    const char mine = best == '3' ? '2' : '3';
+    harness::write_file(dir.file("sr_vel.dat"), harness::record_text(student, "1", std::string(1, mine) + std::string(38, '1')));
     harness::Options options;
     options.cwd = dir.path;
     auto session = harness::start(VEL_BIN_DIR "/rmenu", options);
@@ -602,9 +607,10 @@ TEST(ExplainModeHandover, FromTheTestThroughTheMenuAndBack) {
     harness::send_key(*session, Key::f1);
     ASSERT_TRUE(harness::wait_until(*session, [&] { return shown_question(*session) == 1; }))
         << harness::screen_text(*session);
-    // Question 1 was answered C; the sample course's key is D.
-    EXPECT_TRUE(row_has(*session, box_row, mine_col, " C ")) << harness::row_text(*session, box_row);
-    EXPECT_TRUE(row_has(*session, box_row, best_col, " D ")) << harness::row_text(*session, box_row);
+    // Question 1 is lettered A to D.
+    const auto letter = [](char code) { return std::string(" ") + static_cast<char>('A' + (code - '1')) + " "; };
+    EXPECT_TRUE(row_has(*session, box_row, mine_col, letter(mine))) << harness::row_text(*session, box_row);
+    EXPECT_TRUE(row_has(*session, box_row, best_col, letter(best))) << harness::row_text(*session, box_row);
     EXPECT_EQ(harness::cell(*session, box_row, mine_col + 1).fg, light_red);
     harness::send_key(*session, Key::escape);
     ASSERT_TRUE(harness::wait_until(*session, [&] { return row_has(*session, 12, option_col, examine_all); }));
