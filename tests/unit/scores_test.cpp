@@ -16,9 +16,12 @@
 #include <vector>
 
 #include "shared/record.hpp"
+#include "tests/unit/file_text.hpp"
 #include "tools/scores.hpp"
 
 namespace {
+
+using file_text::contents;
 
 namespace fs = std::filesystem;
 
@@ -41,15 +44,6 @@ std::string key_file(std::string_view keys_text) {
 
 std::string record_text(std::string_view name, std::string_view status, std::string_view codes) {
     return std::string(name) + "\n2100\n2100\n" + std::string(status) + "\n99\n" + std::string(codes);
-}
-
-std::string contents(std::FILE* file) {
-    std::string text;
-    std::rewind(file);
-    std::array<char, 4096> chunk{};
-    for (std::size_t got; (got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0;) text.append(chunk.data(), got);
-    std::fclose(file);
-    return text;
 }
 
 struct command_result {

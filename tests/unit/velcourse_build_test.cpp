@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "tests/unit/course_source.hpp"
+#include "tests/unit/file_text.hpp"
 #include "tools/build.hpp"
 
 namespace {
+
+using file_text::contents;
 
 namespace fs = std::filesystem;
 using course_fixture::course_source;
@@ -82,15 +85,6 @@ struct VelcourseBuild : ::testing::Test {
     void TearDown() override { fs::remove_all(dir); }
     std::vector<diagnostic> build() { return velcourse::build_course((dir / "src").string(), (dir / "out").string()); }
 };
-
-std::string contents(std::FILE* file) {
-    std::string text;
-    std::rewind(file);
-    char chunk[4096];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, got);
-    std::fclose(file);
-    return text;
-}
 
 std::string listed(const std::vector<diagnostic>& list) {
     std::string text;

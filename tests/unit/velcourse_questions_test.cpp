@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "tests/unit/course_source.hpp"
+#include "tests/unit/file_text.hpp"
 #include "tools/build.hpp"
 #include "tools/questions.hpp"
 
 namespace {
+
+using file_text::contents;
 
 namespace fs = std::filesystem;
 using course_fixture::course_source;
@@ -24,15 +27,6 @@ struct run_result {
     int status;
     std::string out, err;
 };
-
-std::string contents(std::FILE* file) {
-    std::string text;
-    std::rewind(file);
-    char chunk[4096];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, got);
-    std::fclose(file);
-    return text;
-}
 
 run_result run(const std::vector<std::string>& args) {
     std::FILE* out = std::tmpfile();
