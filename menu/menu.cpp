@@ -11,8 +11,10 @@
 // then reads the record again and redraws; the two menus replace each other.
 #include "menu/menu.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -20,8 +22,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/keyboard.hpp"
 #include "platform/process.hpp"
 #include "platform/terminal.hpp"
+#include "platform/video.hpp"
 #include "shared/record.hpp"
 #include "toolkit/toolkit.hpp"
 
@@ -34,7 +38,16 @@ namespace attribute = toolkit::attribute;
 constexpr int exit_status = -99;    // ended by the user
 constexpr int failed_status = 99;   // a program could not be started
 constexpr int start_error_lines = 25;
-constexpr int failed_start = -1;    // what spawn_wait gives when the start failed
+constexpr int fatal_status = 99;    // a program's failure path (fatal) ends with it
+
+// The signals the programs answer by saving their work and ending: a program
+// ended by one of them has ended as it meant to.
+constexpr std::array<int, 4> stop_signals = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
+
+// Under a failed or killed program's screen, on the bottom row, which a failure's
+// 23 lines leave free.
+constexpr int after_end_row = platform::screen_rows - 1;
+constexpr std::string_view press_any_key = "Press any key to return to the menu";
 
 constexpr int mark_column = 24;
 constexpr int menu_footer_row = 20;
@@ -179,6 +192,21 @@ void draw_skill_menu() {
         toolkit::window_puts_at(0, first_topic_row + 2 * static_cast<int>(i), item_column, topics[i].item, attribute::normal);
 }
 
+// Starts a program with wait and deals with its end: a failed start ends the
+// menu; a program that failed or was killed keeps its screen, with a line under
+// it, until a key; keys typed while it ran and not read are dropped either way.
+void run_child(std::string_view program, std::span<const std::string_view> arguments) {
+    const platform::child_end end = platform::run_and_wait(program, arguments);
+    if (!end.started) fail_start(errno, failed_status);
+    platform::drop_typeahead();
+    const std::string line = after_end_line(program, end);
+    if (line.empty()) return;
+    toolkit::put_string_at(after_end_row, 0, std::string(platform::screen_columns, ' '), attribute::normal);
+    toolkit::put_string_at(after_end_row, 0, line, attribute::yellow);
+    toolkit::read_key();
+    platform::drop_typeahead();
+}
+
 }  // namespace
 
 int menu_select(int w, int footer_row, const help::help_buffer& help, const menu_layout& layout) {
@@ -237,8 +265,7 @@ void run_main_menu(const help::help_buffer& help) {
             fail_start(errno, failed_status);
         }
         constexpr std::array<std::string_view, 1> arguments = {"exec"};
-        if (platform::spawn_wait(menu_items[static_cast<std::size_t>(program)].program, arguments) == failed_start)
-            fail_start(errno, failed_status);
+        run_child(menu_items[static_cast<std::size_t>(program)].program, arguments);
     }
 }
 
@@ -258,8 +285,33 @@ void run_skill_menu(const help::help_buffer& help) {
         const topic& chosen = topics[static_cast<std::size_t>(selection)];
         toolkit::hide_window(0, 1);
         const std::array<std::string_view, 4> arguments = {"exec", chosen.area, chosen.first_set, chosen.last_set};
-        if (platform::spawn_wait("rskill.exe", arguments) == failed_start) fail_start(errno, failed_status);
+        run_child("rskill.exe", arguments);
     }
+}
+
+child_outcome outcome_of(const platform::child_end& end) {
+    if (end.signal != 0)
+        return std::find(stop_signals.begin(), stop_signals.end(), end.signal) != stop_signals.end()
+                   ? child_outcome::returned
+                   : child_outcome::killed;
+    return end.exit_status == fatal_status ? child_outcome::failed : child_outcome::returned;
+}
+
+std::string after_end_line(std::string_view program, const platform::child_end& end) {
+    switch (outcome_of(end)) {
+        case child_outcome::returned: return {};
+        case child_outcome::failed: return std::string(press_any_key);
+        case child_outcome::killed: break;
+    }
+    constexpr std::string_view suffix = ".exe";
+    if (program.ends_with(suffix)) program.remove_suffix(suffix.size());
+    const char* name = strsignal(end.signal);
+    std::string line = std::string(program) + " ended: " +
+                       (name != nullptr ? std::string(name) : "signal " + std::to_string(end.signal)) + ". " +
+                       std::string(press_any_key);
+    if (line.size() > static_cast<std::size_t>(platform::screen_columns))
+        line.resize(static_cast<std::size_t>(platform::screen_columns));
+    return line;
 }
 
 void fail_start(int error_number, int status) {

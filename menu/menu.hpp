@@ -5,8 +5,10 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
+#include "platform/process.hpp"
 #include "shared/help.hpp"
 
 namespace menu {
@@ -28,6 +30,18 @@ int menu_select(int w, int footer_row, const help::help_buffer& help, const menu
 
 // The skill-builder menu loop; never returns.
 [[noreturn]] void run_skill_menu(const help::help_buffer& help);
+
+// What the menu makes of the way a program it started ended.
+enum class child_outcome {
+    returned,  // it exited, or was ended by a stop signal, which it answers by saving
+    failed,    // it ended through its failure path: its lines are on the screen
+    killed,    // another signal ended it, wherever it was
+};
+child_outcome outcome_of(const platform::child_end& end);
+
+// The line the menu writes under the screen of a program that failed or was
+// killed, before it waits for a key; empty for one that returned.
+std::string after_end_line(std::string_view program, const platform::child_end& end);
 
 // After a failed program start: clear the screen, write the system's text for the
 // error 25 times, and end with status.

@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "platform/cp437.hpp"
@@ -561,6 +562,11 @@ bool key_waiting() {
     if (next_queued_key(input_ended).kind == decode_kind::key) return true;
     if (input_ended) hang_up();
     return false;
+}
+
+void drop_typeahead() {
+    if (::isatty(STDIN_FILENO)) ::tcflush(STDIN_FILENO, TCIFLUSH);
+    state().input_length = 0;
 }
 
 bool wait_for_key(int timeout_ms) {

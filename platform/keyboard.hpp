@@ -52,6 +52,11 @@ key_code read_key();
 // True when a key is waiting; never blocks. Presents the frame first.
 bool key_waiting();
 
+// Drops every key typed and not yet read: the run's queue and what the terminal
+// holds. A program that starts after another calls it, so keys meant for the
+// one that ended are not taken as choices by the next.
+void drop_typeahead();
+
 // Waits at most timeout_ms for a key and says whether one is waiting; the key
 // stays queued for read_key. Presents the frame first. A signal that comes
 // during the wait is acted on as read_key acts on it.

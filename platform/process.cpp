@@ -75,19 +75,19 @@ bool prepare(std::string_view program, std::span<const std::string_view> argumen
 
 }  // namespace
 
-int spawn_wait(std::string_view program, std::span<const std::string_view> arguments) {
+child_end run_and_wait(std::string_view program, std::span<const std::string_view> arguments) {
     prepared_start start;
-    if (!prepare(program, arguments, start)) return -1;
+    if (!prepare(program, arguments, start)) return {};
     pid_t child = 0;
     int error = posix_spawn(&child, start.path.c_str(), nullptr, nullptr, start.pointers.data(), environ);
     if (error != 0) {
         errno = error;
-        return -1;
+        return {};
     }
     // Wait for the child. A stop signal is passed on to it, so it can save its work,
     // and acted on here only once it has ended. The child's end is polled beside the
     // signal pipe (a pidfd), so a signal that comes just before the wait is not missed.
-    int child_end = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    int end_descriptor = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
     bool forwarded = false;
     int status = 0;
     for (;;) {
@@ -95,11 +95,11 @@ int spawn_wait(std::string_view program, std::span<const std::string_view> argum
             kill(child, signal_number);
             forwarded = true;
         }
-        if (child_end >= 0) {
-            std::array<pollfd, 2> waits{{{child_end, POLLIN, 0}, {signal_wakeup_descriptor(), POLLIN, 0}}};
+        if (end_descriptor >= 0) {
+            std::array<pollfd, 2> waits{{{end_descriptor, POLLIN, 0}, {signal_wakeup_descriptor(), POLLIN, 0}}};
             if (poll(waits.data(), waits.size(), -1) < 0 && errno != EINTR) {
-                close(child_end);  // wait the plain way from here on
-                child_end = -1;
+                close(end_descriptor);  // wait the plain way from here on
+                end_descriptor = -1;
                 continue;
             }
             if (waits[1].revents & POLLIN) {
@@ -109,22 +109,28 @@ int spawn_wait(std::string_view program, std::span<const std::string_view> argum
             }
             if ((waits[0].revents & POLLIN) == 0) continue;
         }
-        pid_t ended = waitpid(child, &status, child_end >= 0 ? WNOHANG : 0);
+        pid_t ended = waitpid(child, &status, end_descriptor >= 0 ? WNOHANG : 0);
         if (ended == child) break;
         if (ended < 0 && errno != EINTR) {
-            if (child_end >= 0) close(child_end);
-            return -1;
+            if (end_descriptor >= 0) close(end_descriptor);
+            return {};
         }
         take_resize();
     }
-    if (child_end >= 0) close(child_end);
+    if (end_descriptor >= 0) close(end_descriptor);
     if (pending_stop_signal() != 0) hang_up();
     if (WIFSIGNALED(status)) {
         // It may have died in the middle of a frame.
         invalidate_terminal();
-        return 128 + WTERMSIG(status);
+        return {true, 0, WTERMSIG(status)};
     }
-    return WEXITSTATUS(status);
+    return {true, WEXITSTATUS(status), 0};
+}
+
+int spawn_wait(std::string_view program, std::span<const std::string_view> arguments) {
+    const child_end end = run_and_wait(program, arguments);
+    if (!end.started) return -1;
+    return end.signal != 0 ? 128 + end.signal : end.exit_status;
 }
 
 int replace_program(std::string_view program, std::span<const std::string_view> arguments) {

@@ -8,9 +8,20 @@
 
 namespace platform {
 
+// How a program started with wait ended.
+struct child_end {
+    bool started = false;  // false: it could not be started (errno tells why)
+    int exit_status = 0;   // its exit status (0..255) when it exited
+    int signal = 0;        // the signal that ended it; 0 when it exited
+};
+
 // Starts the program with exactly these arguments (argument 0 first) and waits
-// for it. Returns its exit status (0..255), or -1 with errno set when it could
-// not be started. The frame is presented before and repainted fully after.
+// for it. The frame is presented before and repainted fully after.
+child_end run_and_wait(std::string_view program, std::span<const std::string_view> arguments);
+
+// Starts the program with exactly these arguments (argument 0 first) and waits
+// for it, as run_and_wait does. Returns its exit status (0..255), 128 + the
+// signal that ended it, or -1 with errno set when it could not be started.
 int spawn_wait(std::string_view program, std::span<const std::string_view> arguments);
 
 // Replaces the running program by another with these arguments; returns -1 with

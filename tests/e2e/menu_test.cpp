@@ -488,4 +488,93 @@ TEST(SkillMenu, TopicStartsRskillWithItsSets) {
     }
 }
 
+// A program that ends through its failure path, or on a signal that is not one
+// the programs answer by saving, keeps its screen with one line under it until a
+// key; only then is the menu drawn again, and that key chooses nothing.
+TEST(MenuChildEnd, AFailureStaysInViewUntilAKey) {
+    struct Row {
+        std::string_view name;
+        std::string_view menu;
+        std::string_view child;
+        std::string_view key;
+        std::vector<std::pair<std::string, std::string>> env;
+        std::string_view line;
+    };
+    const Row rows[] = {
+        {"rtest fails", "rmenu", "rtest", "a",
+         {{"VEL_STANDIN_TEXT", "ERROR : a failure"}, {"VEL_STANDIN_STATUS", "99"}},
+         "Press any key to return to the menu"},
+        {"rskill crashes", "rskmenu", "rskill", "b",
+         {{"VEL_STANDIN_TEXT", "SKILL SCREEN"}, {"VEL_STANDIN_CRASH", "segv"}},
+         "rskill ended: Segmentation fault. Press any key to return to the menu"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fixture fixture;
+        fixture.install(row.menu, row.menu);
+        fixture.install_standin(row.child);
+        fixture.write_record(harness::record_text("Ann", "0"));
+        harness::Options options = fixture.options();
+        options.env.insert(options.env.end(), row.env.begin(), row.env.end());
+        auto session = harness::start(fixture.programs.file(row.menu), options);
+        ASSERT_TRUE(harness::wait_for_text(*session, 23, "<ESC> EXIT")) << harness::screen_text(*session);
+        harness::send(*session, row.key);
+        ASSERT_TRUE(harness::wait_for_text(*session, 24, row.line)) << harness::screen_text(*session);
+        EXPECT_EQ(harness::row_text(*session, 0).rfind(row.env[0].second, 0), 0u) << harness::screen_text(*session);
+        // It stays: the menu is not drawn until a key comes.
+        harness::quiet(*session, std::chrono::milliseconds(300));
+        EXPECT_EQ(harness::screen_text(*session).find("EXIT"), std::string::npos) << harness::screen_text(*session);
+        harness::send(*session, "e");
+        ASSERT_TRUE(harness::wait_for_text(*session, 23, "<ESC> EXIT")) << harness::screen_text(*session);
+        harness::quiet(*session, std::chrono::milliseconds(200));
+        EXPECT_EQ(fixture.log("standin.log").find("rsetup"), std::string::npos);
+        harness::send_key(*session, Key::escape);
+        const int status = harness::wait_exit(*session);
+        EXPECT_TRUE(status == exit_status || row.menu == "rskmenu") << status;
+    }
+}
+
+// The real thing: the score report without its help file fails at its start;
+// its 23 lines are seen, with the line under them, until a key.
+TEST(MenuChildEnd, AMissingHelpFileIsSeen) {
+    Fixture fixture;
+    fixture.install("rmenu", "rmenu");
+    fixture.install("rscore", "rscore");
+    fixture.write_record(harness::record_text("Ann", "4"));
+    auto session = fixture.start("rmenu");
+    ASSERT_TRUE(harness::wait_for_text(*session, 23, "<ESC> EXIT")) << harness::screen_text(*session);
+    harness::send(*session, "d");
+    ASSERT_TRUE(harness::wait_for_text(*session, 24, "Press any key to return to the menu"))
+        << harness::screen_text(*session);
+    EXPECT_EQ(count(harness::screen_text(*session), "ERROR : can't open file HELP_FILE"), 23)
+        << harness::screen_text(*session);
+    harness::send(*session, " ");
+    EXPECT_TRUE(harness::wait_for_text(*session, screen_row(1), "Test Mode completed")) << harness::screen_text(*session);
+    harness::send_key(*session, Key::escape);
+    EXPECT_EQ(harness::wait_exit(*session), exit_status);
+}
+
+// A program that ends normally hands the menu back at once, and keys typed
+// while it ran that it did not read are dropped, not taken as choices.
+TEST(MenuChildEnd, KeysTheProgramLeftUnreadChooseNothing) {
+    Fixture fixture;
+    fixture.install("rmenu", "rmenu");
+    fixture.install_standin("rtest");
+    fixture.write_record(harness::record_text("Ann", "0"));
+    harness::Options options = fixture.options();
+    options.env.insert(options.env.end(), {{"VEL_STANDIN_TEXT", "TEST SCREEN"}, {"VEL_STANDIN_KEYS", "1"}});
+    auto session = harness::start(fixture.programs.file("rmenu"), options);
+    ASSERT_TRUE(expect_screen(*session, main_screen("No options in progress", "Ann", {5, 9, 13, 15}, 5)));
+    harness::send(*session, "a");
+    ASSERT_TRUE(harness::wait_for_text(*session, 0, "TEST SCREEN")) << harness::screen_text(*session);
+    // One key for the program; "e" would start the setup, "c" the tutorial.
+    harness::send(*session, "qec");
+    ASSERT_TRUE(expect_screen(*session, main_screen("No options in progress", "Ann", {5, 9, 13, 15}, 5)));
+    harness::quiet(*session, std::chrono::milliseconds(300));
+    EXPECT_EQ(harness::screen_text(*session), main_screen("No options in progress", "Ann", {5, 9, 13, 15}, 5).text());
+    EXPECT_EQ(fixture.log("standin.log"), "exec\nkey 1071\n");
+    harness::send_key(*session, Key::escape);
+    EXPECT_EQ(harness::wait_exit(*session), exit_status);
+}
+
 }  // namespace
