@@ -504,9 +504,9 @@ TEST(MenuChildEnd, AFailureStaysInViewUntilAKey) {
         {"rtest fails", "rmenu", "rtest", "a",
          {{"VEL_STANDIN_TEXT", "ERROR : a failure"}, {"VEL_STANDIN_STATUS", "99"}},
          "Press any key to return to the menu"},
-        {"rskill crashes", "rskmenu", "rskill", "b",
-         {{"VEL_STANDIN_TEXT", "SKILL SCREEN"}, {"VEL_STANDIN_CRASH", "segv"}},
-         "rskill ended: Segmentation fault. Press any key to return to the menu"},
+        {"rskill aborts", "rskmenu", "rskill", "b",
+         {{"VEL_STANDIN_TEXT", "SKILL SCREEN"}, {"VEL_STANDIN_CRASH", "abort"}},
+         "rskill ended: Aborted. Press any key to return to the menu"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
