@@ -24,6 +24,7 @@
 
 #include "explain/question.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/terminal.hpp"
 #include "shared/record.hpp"
 #include "toolkit/toolkit.hpp"
 
@@ -215,9 +216,13 @@ void begin_review(examine_mode chosen_mode, int start_passage) {
 filter_result search_filter(int question_number, int key) {
     if (mode != examine_mode::all) {
         // Shown anew for each question reached; the screen is saved only the first time.
+        const bool going_up = !toolkit::windows[overlay_window].shown;
         toolkit::show_window(overlay_window, 1);
         toolkit::clear_window(overlay_window);
         toolkit::window_puts_at(overlay_window, 15, 29, "S E A R C H I N G", attribute::light_red);
+        // A search reads no key until it finds a question, and its loads can take a
+        // while: the overlay goes to the terminal now, not with the question found.
+        if (going_up) platform::present();
     }
     const int answer = record::answer_of(question_number);
     if (answer == key) ++correct_run;

@@ -335,6 +335,27 @@ TEST(ExplainModeSearch, FromElevenCyclesBetweenTheNotices) {
     EXPECT_FALSE(row_has(*run.session, no_matches_row, option_col, no_matches));
 }
 
+// The overlay reaches the terminal as soon as a search begins, before the
+// question it finds replaces it: some frame the terminal got shows it.
+TEST(ExplainModeSearch, OverlayIsSentWhenTheSearchBegins) {
+    std::string codes(40, '2');
+    codes[4] = '1';
+    ExplainRun run(Course{}, codes);
+    ASSERT_TRUE(run.start());
+    harness::send_key(*run.session, Key::space);
+    ASSERT_TRUE(run.examine_step());
+    harness::send_key(*run.session, Key::f3);
+    ASSERT_TRUE(run.start_step());
+    const std::size_t before = harness::mark(*run.session);
+    harness::send_key(*run.session, Key::f1);
+    ASSERT_TRUE(run.on_question(5));
+    const std::string& log = run.session->log;
+    bool seen = false;
+    for (std::size_t at = log.find('G', before); at != std::string::npos && !seen; at = log.find('G', at + 1))
+        seen = harness::screen_text_at(*run.session, at + 1).find("S E A R C H I N G") != std::string::npos;
+    EXPECT_TRUE(seen);
+}
+
 // CORRECT with right answers at 5 and 17 only: 5, then 17, then "-LAST
 // QUESTION-", and Space there searches back to 17.
 TEST(ExplainModeSearch, CorrectShowsOnlyTheRightAnswers) {
