@@ -54,6 +54,8 @@ struct record_reader {
     bool cut = false;
     std::array<int, 2> ahead{};
     int ahead_count = 0;
+    int line = 1;        // the line of the next byte to be taken
+    int last = '\n';     // the last byte taken
 };
 
 int next_byte(record_reader& reader) {
@@ -76,6 +78,8 @@ int take(record_reader& reader) {
     const int byte = peek(reader, 0);
     reader.ahead[0] = reader.ahead[1];
     --reader.ahead_count;
+    if (byte == '\n') ++reader.line;
+    if (byte != EOF) reader.last = byte;
     return byte;
 }
 
@@ -144,6 +148,7 @@ bool read_name(record_reader& reader, std::string& name) {
 struct parse_result {
     bool has_name = false;
     int unread_number = -1;  // the first of the four numbers that was not there (0..3); -1 for none
+    int unread_line = 0;     // the line the reader was on when it found no number there
     int codes_read = 0;
     int bad_code = 0;  // the first answer code that is not a digit (from 1); 0 for none
     int bad_byte = 0;  // and its byte
@@ -158,8 +163,13 @@ parse_result parse_record(record_reader& reader, record_values& values) {
     const std::array<std::int16_t*, 4> numbers = {&values.seconds_left, &values.seconds_left, &values.mode_status,
                                                   &values.spare_number};
     for (std::size_t index = 0; index < numbers.size(); ++index)
-        if (!read_number(reader, *numbers[index]) && result.unread_number < 0)
+        if (!read_number(reader, *numbers[index]) && result.unread_number < 0) {
             result.unread_number = static_cast<int>(index);
+            // At the end of a file whose last line has no line end, the number is
+            // missing from the line after it.
+            const bool unended = peek(reader, 0) == EOF && reader.last != '\n';
+            result.unread_line = reader.line + (unended ? 1 : 0);
+        }
     take(reader);  // the line end after the spare number
     for (std::int16_t& code : values.answer_codes) {
         const int byte = take(reader);
@@ -174,12 +184,14 @@ parse_result parse_record(record_reader& reader, record_values& values) {
     return result;
 }
 
-// The four numbers' names in load_record's messages, by the line each is on.
+// The four numbers' names in load_record's messages. Each belongs on a line of
+// its own (2 to 5), but the reader takes them as the programs do, across blank
+// lines and blanks, so a message names the line where the reader found no number.
 constexpr std::array<std::string_view, 4> number_names = {
-    "the seconds left (line 2)",
-    "the seconds left again (line 3)",
-    "the mode status (line 4)",
-    "the spare number (line 5)",
+    "the seconds left",
+    "the seconds left again",
+    "the mode status",
+    "the spare number",
 };
 
 // A byte as a message names it.
@@ -196,7 +208,8 @@ std::string byte_named(int byte) {
 std::string damage(const parse_result& result) {
     if (!result.has_name) return "the file is empty";
     if (result.unread_number >= 0)
-        return std::string(number_names[static_cast<std::size_t>(result.unread_number)]) + " is not a number";
+        return std::string(number_names[static_cast<std::size_t>(result.unread_number)]) + " (line " +
+               std::to_string(result.unread_line) + ") is not a number";
     if (result.bad_code > 0)
         return "answer code " + std::to_string(result.bad_code) + " is " + byte_named(result.bad_byte) +
                "; each code is one digit, 0 to 9";

@@ -95,11 +95,14 @@ std::string percent_text(int correct, int count) {
     return text;
 }
 
+// What a student with no name entered yet is shown as, so the line is not blank.
+constexpr std::string_view no_name = "(no name)";
+
 // The name without its line end.
 std::string name_of(const record::record_values& values) {
     std::string_view name = values.name;
     while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.remove_suffix(1);
-    return std::string(name);
+    return name.empty() ? std::string(no_name) : std::string(name);
 }
 
 line_fields student_line(const record::record_values& values, const scoring::answer_key& key) {
@@ -154,11 +157,18 @@ std::string table_line(const line_fields& fields) {
 }
 
 // A field of comma-separated values: quoted when it holds a comma, a quote or a
-// line break, its quotes doubled.
+// line break, its quotes doubled. A spreadsheet takes a field that begins with
+// one of = + - @ (or a tab or a carriage return before one) as a formula and
+// runs it: a student's name could do that, so such a field starts with a ' and
+// is shown as the text it is.
+constexpr std::string_view formula_starts = "=+-@\t\r";
+
 std::string csv_field(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    std::string field(text);
+    if (!field.empty() && formula_starts.find(field.front()) != std::string_view::npos) field.insert(0, 1, '\'');
+    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
     std::string quoted = "\"";
-    for (const char c : text) {
+    for (const char c : field) {
         if (c == '"') quoted += '"';
         quoted += c;
     }

@@ -80,10 +80,10 @@ protected:
     std::string root;
 };
 
-// Four students: all right; a name with a comma and quotes, in a CR LF record,
+// Students: all right; a name with a comma and quotes, in a CR LF record,
 // with right, skipped, wrong and unanswered questions; a UTF-8 name with a tab
 // and a status the menu has no text for; a name cut to the record's 22
-// characters.
+// characters; no name yet; names a spreadsheet would take as formulas.
 TEST_F(Scores, TableAndCsvByteForByte) {
     std::string mixed = keys();
     for (int q = 10; q < 20; ++q) mixed[static_cast<std::size_t>(q)] = '9';
@@ -96,6 +96,10 @@ TEST_F(Scores, TableAndCsvByteForByte) {
         student("b", crlf),
         student("c", record_text("Zo\xc3\xab\tNg", "7", std::string(40, '0'))),
         student("d", record_text("Maximiliana Wilhelmina Ostrowska", "5", std::string(40, '1'))),
+        student("e", record_text("", "0", std::string(40, '0'))),
+        student("f", record_text("=HYPERLINK(\"x\",\"y\")", "0", std::string(40, '0'))),
+        student("g", record_text("-2+3", "0", std::string(40, '0'))),
+        student("h", record_text("@Sam", "0", std::string(40, '0'))),
     };
 
     const command_result table = run_scores(dirs);
@@ -106,7 +110,11 @@ TEST_F(Scores, TableAndCsvByteForByte) {
               "Ann Lee                 Test Mode completed              40     40      0    100.0          100.0       100.0           100.0             100.0\n"
               "Lee, Ann \"AJ\"           Test Mode in progress            25     15     25     37.5          100.0         0.0             0.0              50.0\n"
               "Zo\xc3\xab?Ng                  unknown (7)                       0      0     40      0.0            0.0         0.0             0.0               0.0\n"
-              "Maximiliana Wilhelmina  Tutorial Mode in progress        40     10     30     25.0           30.0        20.0            30.0              20.0\n");
+              "Maximiliana Wilhelmina  Tutorial Mode in progress        40     10     30     25.0           30.0        20.0            30.0              20.0\n"
+              "(no name)               No options in progress            0      0     40      0.0            0.0         0.0             0.0               0.0\n"
+              "=HYPERLINK(\"x\",\"y\")     No options in progress            0      0     40      0.0            0.0         0.0             0.0               0.0\n"
+              "-2+3                    No options in progress            0      0     40      0.0            0.0         0.0             0.0               0.0\n"
+              "@Sam                    No options in progress            0      0     40      0.0            0.0         0.0             0.0               0.0\n");
 
     std::vector<std::string> csv_args = {"--csv"};
     csv_args.insert(csv_args.end(), dirs.begin(), dirs.end());
@@ -117,7 +125,11 @@ TEST_F(Scores, TableAndCsvByteForByte) {
               "Ann Lee,Test Mode completed,40,40,0,100.0,100.0,100.0,100.0,100.0\n"
               "\"Lee, Ann \"\"AJ\"\"\",Test Mode in progress,25,15,25,37.5,100.0,0.0,0.0,50.0\n"
               "Zo\xc3\xab\tNg,unknown (7),0,0,40,0.0,0.0,0.0,0.0,0.0\n"
-              "Maximiliana Wilhelmina,Tutorial Mode in progress,40,10,30,25.0,30.0,20.0,30.0,20.0\n");
+              "Maximiliana Wilhelmina,Tutorial Mode in progress,40,10,30,25.0,30.0,20.0,30.0,20.0\n"
+              "(no name),No options in progress,0,0,40,0.0,0.0,0.0,0.0,0.0\n"
+              "\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\",No options in progress,0,0,40,0.0,0.0,0.0,0.0,0.0\n"
+              "'-2+3,No options in progress,0,0,40,0.0,0.0,0.0,0.0,0.0\n"
+              "'@Sam,No options in progress,0,0,40,0.0,0.0,0.0,0.0,0.0\n");
 }
 
 // Every directory that cannot be scored is named on standard error and left
@@ -251,6 +263,8 @@ TEST_F(RecordLoad, DamagedAndUnreadableFilesAreRefused) {
         {"", "the record is damaged: the file is empty"},
         {"Kim", "the record is damaged: the seconds left (line 2) is not a number"},
         {"Cy\n12\n", "the record is damaged: the seconds left again (line 3) is not a number"},
+        {"Cy\n12", "the record is damaged: the seconds left again (line 3) is not a number"},
+        {"Al\n12ab\n5\n4\n99\n" + forty, "the record is damaged: the seconds left again (line 2) is not a number"},
         {"J\n5\n5\n-\n5\n" + forty, "the record is damaged: the mode status (line 4) is not a number"},
         {"K\n5\n5\n4\nxx\n" + forty, "the record is damaged: the spare number (line 5) is not a number"},
         {"D\n1\n1\n1\n1\n", "the record is damaged: it holds 0 of the 40 answer codes"},
