@@ -165,7 +165,10 @@ void expect_linked(const std::string& run_dir, const std::string& course) {
         EXPECT_EQ(fs::read_symlink(link, error), real_course / name) << link;
     }
     expected.insert("sr_vel.dat");
+    expected.insert(".course");
     EXPECT_EQ(names_in(run_dir), expected);
+    std::error_code error;
+    EXPECT_EQ(fs::read_symlink(fs::path(run_dir) / ".course", error), real_course) << "the course it is for";
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(fs::path(run_dir) / "sr_vel.dat")));
 }
 
@@ -344,6 +347,50 @@ TEST_F(Install, RunDirectoryFollowsTheEnvironmentAndTheCourse) {
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(entry.path()))) << entry.path();
     }
     EXPECT_FALSE(fs::exists(home + "/relative")) << "nothing made under the relative XDG_DATA_HOME";
+}
+
+// Two courses of one name never share a run directory: the second gets one of
+// its own, named after it and a number from its path, the same at each start;
+// each keeps its own record.
+TEST_F(Install, CoursesOfOneNameGetARunDirectoryEach) {
+    harness::TempDir place;
+    const std::string home = place.file("home");
+    fs::create_directories(home);
+    const std::string first = place.file("a/form"), second = place.file("b/form");
+    for (const std::string& dir : {first, second}) {
+        fs::create_directories(dir);
+        harness::copy_files(course(), dir);
+    }
+    const auto start_on = [&](const std::string& dir) {
+        auto session = start_as_user(vel(), home, {}, {"--course", dir});
+        EXPECT_TRUE(at_credits(*session)) << harness::screen_text(*session);
+        const std::string where = working_directory(*session);
+        harness::send_key(*session, Key::escape);
+        EXPECT_EQ(harness::wait_exit(*session), credits_exit);
+        return where;
+    };
+    const std::string first_run = start_on(first);
+    EXPECT_EQ(first_run, fs::canonical(home + "/.local/share/vel/form").string());
+    const std::string named = harness::record_text("Ann", "1", std::string(40, '2'));
+    harness::write_file(first_run + "/sr_vel.dat", named);
+
+    const std::string second_run = start_on(second);
+    EXPECT_NE(second_run, first_run);
+    EXPECT_EQ(fs::path(second_run).parent_path(), fs::path(first_run).parent_path());
+    EXPECT_EQ(fs::path(second_run).filename().string().rfind("form-", 0), 0u) << second_run;
+    expect_linked(second_run, second);
+    EXPECT_EQ(harness::read_file(second_run + "/sr_vel.dat"), fresh_record);
+
+    EXPECT_EQ(start_on(second), second_run) << "the same directory at each start";
+    EXPECT_EQ(start_on(first), first_run);
+    expect_linked(first_run, first);
+    EXPECT_EQ(harness::read_file(first_run + "/sr_vel.dat"), named);
+
+    // With VEL_HOME naming another course's directory nothing is started.
+    const Result refused = run_as_user(vel(), home, {"--course", second}, {{"VEL_HOME", first_run}});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("holds the record for the course in"), std::string::npos) << refused.err;
+    EXPECT_EQ(harness::read_file(first_run + "/sr_vel.dat"), named);
 }
 
 // A course with a fault is refused: the checker's own messages on standard
