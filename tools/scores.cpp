@@ -252,6 +252,18 @@ std::optional<scoring::answer_key> load_key(const std::string& path, std::string
     return key;
 }
 
+// The link the launcher keeps in a run directory to the course it is for.
+constexpr std::string_view course_link_name = ".course";
+
+bool is_link(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+bool same_key(const scoring::answer_key& a, const scoring::answer_key& b) {
+    return a.keys == b.keys && a.topics == b.topics;
+}
+
 // ---------------------------------------------------------------- the command
 
 struct scores_options {
@@ -309,9 +321,21 @@ bool score_directory(const std::string& dir, const scores_options& options, cons
     if (!values) report(err, record_path, problem);
     std::optional<scoring::answer_key> own_key;
     if (course_key == nullptr) {
-        const std::string key_path = join(dir, scoring::key_file_name);
+        // The course the launcher made the directory for, when it named one: its
+        // key, not whatever a student may have put in the directory in its place.
+        const std::string recorded = join(dir, course_link_name);
+        const bool has_course = is_link(recorded);
+        const std::string key_path = join(has_course ? recorded : dir, scoring::key_file_name);
         own_key = load_key(key_path, problem);
         if (!own_key) report(err, key_path, problem);
+        if (own_key && has_course) {
+            const std::string local_path = join(dir, scoring::key_file_name);
+            std::string local_problem;
+            const std::optional<scoring::answer_key> local = load_key(local_path, local_problem);
+            if (local && !same_key(*local, *own_key))
+                report(err, local_path, "differs from the key of the course the directory is for, " + key_path +
+                                            "; scored with the course's");
+        }
     }
     const scoring::answer_key* key = course_key != nullptr ? course_key : own_key ? &*own_key : nullptr;
     if (!values || key == nullptr) return false;

@@ -162,6 +162,28 @@ TEST_F(Scores, UnscorableDirectoriesAreReportedAndLeftOut) {
               "velcourse: " + root + "/gone: no such directory\n");
 }
 
+// A run directory whose link .course names its course is scored with that
+// course's key, never with a file put in the directory in the key's place; a
+// key there that differs is reported.
+TEST_F(Scores, TheRecordedCourseKeyScoresItsDirectory) {
+    const std::string course = student("course", "", false);
+    write_whole(course + "/ar_vel.dat", key_file(std::string(40, '1')));
+    const std::string planted = student("planted", record_text("Pat", "4", std::string(40, '2')), false);
+    write_whole(planted + "/ar_vel.dat", key_file(std::string(40, '2')));
+    ASSERT_EQ(symlink(course.c_str(), (planted + "/.course").c_str()), 0);
+    const std::string linked = student("linked", record_text("Lin", "4", std::string(40, '1')), false);
+    ASSERT_EQ(symlink((course + "/ar_vel.dat").c_str(), (linked + "/ar_vel.dat").c_str()), 0);
+    ASSERT_EQ(symlink(course.c_str(), (linked + "/.course").c_str()), 0);
+
+    const command_result result = run_scores({"--csv", planted, linked});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.substr(result.out.find('\n') + 1),
+              "Pat,Test Mode completed,40,0,40,0.0,0.0,0.0,0.0,0.0\n"
+              "Lin,Test Mode completed,40,40,0,100.0,100.0,100.0,100.0,100.0\n");
+    EXPECT_EQ(result.err, "velcourse: " + planted + "/ar_vel.dat: differs from the key of the course the directory is for, " +
+                              planted + "/.course/ar_vel.dat; scored with the course's\n");
+}
+
 // --course's key scores every directory, whatever key a directory holds or
 // lacks; a course whose key cannot be used scores nobody.
 TEST_F(Scores, TheCourseKeyScoresEveryDirectory) {
