@@ -554,6 +554,28 @@ TEST(MenuChildEnd, AMissingHelpFileIsSeen) {
     EXPECT_EQ(harness::wait_exit(*session), exit_status);
 }
 
+// The real case: a name typed on past the 22 characters that complete it. The
+// setup ends at the 22nd; the rest, "C" among it, starts nothing in the menu.
+TEST(MenuChildEnd, ANameTypedOnPastItsEndChoosesNothing) {
+    Fixture fixture;
+    fixture.install("rmenu", "rmenu");
+    fixture.install("rsetup", "rsetup");
+    fixture.write_record(harness::record_text("Old", "8"));
+    auto session = fixture.start("rmenu");
+    ASSERT_TRUE(harness::wait_for_text(*session, 23, "<ESC> EXIT")) << harness::screen_text(*session);
+    harness::send(*session, "E");
+    ASSERT_TRUE(harness::wait_for_text(*session, 22, "No[X]")) << harness::screen_text(*session);
+    harness::send(*session, "y");
+    ASSERT_TRUE(harness::wait_for_text(*session, 22, "Enter Student Name:"));
+    harness::send(*session, "Maximilian Alexandersson Cat");
+    ASSERT_TRUE(expect_screen(*session, main_screen("No options in progress", "Maximilian Alexanderss", {5, 9, 13, 15}, 5)));
+    harness::quiet(*session, std::chrono::milliseconds(300));
+    EXPECT_EQ(harness::screen_text(*session),
+              main_screen("No options in progress", "Maximilian Alexanderss", {5, 9, 13, 15}, 5).text());
+    harness::send_key(*session, Key::escape);
+    EXPECT_EQ(harness::wait_exit(*session), exit_status);
+}
+
 // A program that ends normally hands the menu back at once, and keys typed
 // while it ran that it did not read are dropped, not taken as choices.
 TEST(MenuChildEnd, KeysTheProgramLeftUnreadChooseNothing) {
