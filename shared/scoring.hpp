@@ -24,6 +24,7 @@ constexpr int title_limit = 24;
 struct answer_key {
     std::array<std::int16_t, question_count> keys{};    // question 1 first
     std::array<std::int16_t, question_count> topics{};
+    bool operator==(const answer_key&) const = default;
 };
 
 // How a key file ended up.

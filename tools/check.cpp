@@ -23,6 +23,7 @@
 #include "platform/files.hpp"
 #include "platform/picture_layout.hpp"
 #include "shared/course.hpp"
+#include "tools/files.hpp"
 #include "tools/shown.hpp"
 
 namespace velcourse {
@@ -110,56 +111,6 @@ constexpr std::array<std::string_view, field::count> header_field_names = {
 constexpr std::array<std::string_view, 2> letter_sets = {"ABCD", "FGHJ"};
 
 // ---------------------------------------------------------------- reading and reporting
-
-struct text_file {
-    bool found = false;
-    std::vector<std::string> lines;  // lines[0] is line 1, without its line end
-};
-
-// The bytes of a file with CR LF folded to LF, as the programs' readers fold it.
-std::string read_folded(const std::string& path, bool& found) {
-    found = false;
-    // Only a regular file, opened without waiting; of one far larger than any
-    // course file the first part is read, which the checks then report.
-    std::FILE* file = platform::open_regular_file(path.c_str(), SIZE_MAX);
-    if (file == nullptr) return {};
-    found = true;
-    std::string bytes;
-    char chunk[4096];
-    for (std::size_t got = 0; bytes.size() <= course_lines::most_file_bytes &&
-                              (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
-        bytes.append(chunk, got);
-    std::fclose(file);
-    std::string folded;
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) folded += bytes[i];
-    return folded;
-}
-
-// A file's lines; a last line without its line end counts like the others.
-text_file read_text(const std::string& path) {
-    text_file file;
-    const std::string bytes = read_folded(path, file.found);
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
-        file.lines.push_back(bytes.substr(start, end - start));
-        start = end + 1;
-    }
-    return file;
-}
-
-bool file_exists(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
-
-std::string join(const std::string& dir, std::string_view name) {
-    if (dir.empty()) return std::string(name);
-    if (dir.back() == '/') return dir + std::string(name);
-    return dir + "/" + std::string(name);
-}
 
 int to_int(std::size_t value) { return value > 1000000000 ? 1000000000 : static_cast<int>(value); }
 

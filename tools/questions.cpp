@@ -14,86 +14,23 @@
 #include <span>
 #include <string>
 
-#include "platform/files.hpp"
 #include "shared/course.hpp"
 #include "shared/lines.hpp"
 #include "tools/check.hpp"
+#include "tools/files.hpp"
+#include "tools/shown.hpp"
 
 namespace velcourse {
 
 namespace {
 
-// The item files in the order a student meets them, with the passage table
-// their headers' passage numbers index.
-struct item_set {
-    std::string_view item_file;
-    bool skill;
-    std::string_view heading;  // what the file is, for the reader
-};
-constexpr std::array<item_set, 12> item_sets = {{
-    {"velr05.dat", false, "Practice test"},
-    {"velr06.dat", false, "Practice test"},
-    {"velr07.dat", false, "Practice test"},
-    {"velr08.dat", false, "Practice test"},
-    {"velrs01.dat", true, "Skill builders, set 1"},
-    {"velrs02.dat", true, "Skill builders, set 2"},
-    {"velrs03.dat", true, "Skill builders, set 3"},
-    {"velrs04.dat", true, "Skill builders, set 4"},
-    {"velrs05.dat", true, "Skill builders, set 5"},
-    {"velrs06.dat", true, "Skill builders, set 6"},
-    {"velrs07.dat", true, "Skill builders, set 7"},
-    {"velrs08.dat", true, "Skill builders, set 8"},
-}};
-
 constexpr std::array<int, 4> explanation_fields = {course::field::explanation_1, course::field::explanation_1 + 3,
                                                    course::field::explanation_1 + 6, course::field::explanation_1 + 9};
 
-std::string join(std::string_view dir, std::string_view name) {
-    std::string path(dir);
-    if (!path.empty() && path.back() != '/') path += '/';
-    return path + std::string(name);
-}
-
-// A file's lines as the programs read them (CR LF as LF); false when it is not a
-// regular file of a course file's size that can be read to its end.
-bool read_lines(const std::string& path, std::vector<std::string>& lines) {
-    std::FILE* file = platform::open_regular_file(path.c_str(), course_lines::most_file_bytes);
-    if (file == nullptr) return false;
-    std::string line;
-    bool open_line = false;
-    for (int c; (c = course_lines::read_byte(file)) != EOF;) {
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-            open_line = false;
-        } else {
-            line += static_cast<char>(c);
-            open_line = true;
-        }
-    }
-    if (open_line) lines.push_back(line);
-    const bool whole = std::ferror(file) == 0;
-    std::fclose(file);
-    return whole;
-}
-
-// A line as the screen shows it: the markup characters take no place, and in the
-// skill builders "~1" is the degree sign (the "~" alone shows nothing).
+// A line as the screen shows it, without the blanks at its end.
 std::string as_shown(std::string_view line, bool skill) {
-    std::string shown;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '{' || c == '}' || c == '@') continue;
-        if (skill && c == '~') {
-            if (i + 1 < line.size() && line[i + 1] == '1') {
-                shown += "\u00b0";
-                ++i;
-            }
-            continue;
-        }
-        shown += c;
-    }
-    while (!shown.empty() && (shown.back() == ' ' || shown.back() == '\r')) shown.pop_back();
+    std::string shown = shown_text(line, skill);
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
     return shown;
 }
 
@@ -117,13 +54,14 @@ void print_passage(printer& p, std::string_view heading, std::string_view name, 
         std::fputc('\n', p.out);
         return;
     }
-    std::vector<std::string> lines;
-    const std::string path = join(p.dir, name);
-    if (!read_lines(path, lines)) {
+    const std::string path = join(std::string(p.dir), name);
+    const text_file file = read_text(path);
+    if (!file.found || !file.whole) {
         std::fprintf(p.err, "velcourse: %s cannot be read\n", path.c_str());
         p.failed = true;
         return;
     }
+    const std::vector<std::string>& lines = file.lines;
     // Line 1 is N and the title; lines 2..N+1 are the text.
     const std::string_view first = line_of(lines, 0);
     const int count = std::min(course_lines::number_at(first, 0), static_cast<int>(lines.size()) - 1);
@@ -136,17 +74,20 @@ void print_passage(printer& p, std::string_view heading, std::string_view name, 
     std::fputc('\n', p.out);
 }
 
-void print_item_file(printer& p, const item_set& set) {
-    std::vector<std::string> lines;
-    const std::string path = join(p.dir, set.item_file);
-    if (!read_lines(path, lines)) {
+// One item file's questions, each passage first; the passage numbers in the
+// headers index the passage table of its file set.
+void print_item_file(printer& p, std::string_view item_file, bool skill, std::string_view heading) {
+    const std::string path = join(std::string(p.dir), item_file);
+    const text_file file = read_text(path);
+    if (!file.found || !file.whole) {
         std::fprintf(p.err, "velcourse: %s cannot be read\n", path.c_str());
         p.failed = true;
         return;
     }
+    const std::vector<std::string>& lines = file.lines;
     const std::span<const std::string_view> passages =
-        set.skill ? std::span<const std::string_view>(course::skill_passage_files)
-                  : std::span<const std::string_view>(course::test_passage_files);
+        skill ? std::span<const std::string_view>(course::skill_passage_files)
+              : std::span<const std::string_view>(course::test_passage_files);
     const int count = std::clamp(course_lines::number_at(line_of(lines, 0), 0), 0, course::questions_per_file);
     int shown_passage = 0;
     int header = 2;  // the first question's header is line 3
@@ -157,13 +98,13 @@ void print_item_file(printer& p, const item_set& set) {
         if (passage != shown_passage) {
             const std::string_view name = course::file_name(passages, passage);
             if (name.empty() || name == " ") break;
-            print_passage(p, set.heading, name, set.skill);
+            print_passage(p, heading, name, skill);
             shown_passage = passage;
         }
         std::fprintf(p.out, "--- Question %d (%.*s)\n", course::header_field(fields, course::field::question_number),
-                     static_cast<int>(set.item_file.size()), set.item_file.data());
+                     static_cast<int>(item_file.size()), item_file.data());
         for (int line = header + 1; line <= header + text_lines; ++line)
-            std::fprintf(p.out, "%s\n", as_shown(line_of(lines, line), set.skill).c_str());
+            std::fprintf(p.out, "%s\n", as_shown(line_of(lines, line), skill).c_str());
         std::fputc('\n', p.out);
         int next = header + 1 + text_lines;
         for (const int field : explanation_fields) next += std::max(course::header_field(fields, field), 0);
@@ -199,8 +140,12 @@ int questions(const std::vector<std::string_view>& args, std::FILE* out, std::FI
                      static_cast<int>(dir.size()), dir.data());
         return 1;
     }
+    // In the order a student meets them: the practice test, then the skill builders.
     printer p{dir, passages, out, err};
-    for (const item_set& set : item_sets) print_item_file(p, set);
+    for (std::size_t f = 1; f < course::test_item_files.size(); ++f)
+        print_item_file(p, course::test_item_files[f], false, "Practice test");
+    for (std::size_t s = 1; s < course::skill_item_files.size(); ++s)
+        print_item_file(p, course::skill_item_files[s], true, "Skill builders, set " + std::to_string(s));
     return p.failed ? 1 : 0;
 }
 

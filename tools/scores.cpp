@@ -24,6 +24,7 @@
 
 #include "shared/record.hpp"
 #include "shared/scoring.hpp"
+#include "tools/files.hpp"
 
 namespace velcourse {
 
@@ -194,12 +195,6 @@ line_fields header_fields() {
 
 // ---------------------------------------------------------------- the files
 
-std::string join(const std::string& dir, std::string_view name) {
-    if (dir.empty()) return std::string(name);
-    if (dir.back() == '/') return dir + std::string(name);
-    return dir + "/" + std::string(name);
-}
-
 void report(std::FILE* err, const std::string& path, const std::string& problem) {
     std::fprintf(err, "velcourse: %s: %s\n", path.c_str(), problem.c_str());
 }
@@ -258,10 +253,6 @@ constexpr std::string_view course_link_name = ".course";
 bool is_link(const std::string& path) {
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
-}
-
-bool same_key(const scoring::answer_key& a, const scoring::answer_key& b) {
-    return a.keys == b.keys && a.topics == b.topics;
 }
 
 // ---------------------------------------------------------------- the command
@@ -332,7 +323,7 @@ bool score_directory(const std::string& dir, const scores_options& options, cons
             const std::string local_path = join(dir, scoring::key_file_name);
             std::string local_problem;
             const std::optional<scoring::answer_key> local = load_key(local_path, local_problem);
-            if (local && !same_key(*local, *own_key))
+            if (local && *local != *own_key)
                 report(err, local_path, "differs from the key of the course the directory is for, " + key_path +
                                             "; scored with the course's");
         }

@@ -23,6 +23,19 @@ int visible_width(std::string_view text, bool skill) {
     return scan_width(text, skill, static_cast<int>(text.size())).width;
 }
 
+std::string shown_text(std::string_view text, bool skill) {
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (skill && text[i] == '~' && i + 1 < text.size() && text[i + 1] == '1') {
+            shown += "\u00b0";
+            ++i;
+        } else if (!takes_no_column(text[i], skill)) {
+            shown += text[i];
+        }
+    }
+    return shown;
+}
+
 char first_shown(std::string_view text, bool skill) {
     for (const char c : text)
         if (!takes_no_column(c, skill)) return c;

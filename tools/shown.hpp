@@ -4,6 +4,7 @@
 // The course tool's build and check both measure lines by this one model.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace velcourse {
@@ -17,6 +18,9 @@ width_scan scan_width(std::string_view text, bool skill, int limit);
 
 // The columns a text takes on screen.
 int visible_width(std::string_view text, bool skill);
+
+// The text as the screen shows it, in UTF-8: no markup, and "~1" the degree sign.
+std::string shown_text(std::string_view text, bool skill);
 
 // The character in a line's first cell on screen; 0 for none.
 char first_shown(std::string_view text, bool skill);
