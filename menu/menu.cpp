@@ -11,10 +11,8 @@
 // then reads the record again and redraws; the two menus replace each other.
 #include "menu/menu.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +22,7 @@
 
 #include "platform/keyboard.hpp"
 #include "platform/process.hpp"
+#include "platform/signals.hpp"
 #include "platform/terminal.hpp"
 #include "platform/video.hpp"
 #include "shared/record.hpp"
@@ -39,10 +38,6 @@ constexpr int exit_status = -99;    // ended by the user
 constexpr int failed_status = 99;   // a program could not be started
 constexpr int start_error_lines = 25;
 constexpr int fatal_status = 99;    // a program's failure path (fatal) ends with it
-
-// The signals the programs answer by saving their work and ending: a program
-// ended by one of them has ended as it meant to.
-constexpr std::array<int, 4> stop_signals = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
 
 // Under a failed or killed program's screen, on the bottom row, which a failure's
 // 23 lines leave free.
@@ -290,10 +285,7 @@ void run_skill_menu(const help::help_buffer& help) {
 }
 
 child_outcome outcome_of(const platform::child_end& end) {
-    if (end.signal != 0)
-        return std::find(stop_signals.begin(), stop_signals.end(), end.signal) != stop_signals.end()
-                   ? child_outcome::returned
-                   : child_outcome::killed;
+    if (end.signal != 0) return platform::is_stop_signal(end.signal) ? child_outcome::returned : child_outcome::killed;
     return end.exit_status == fatal_status ? child_outcome::failed : child_outcome::returned;
 }
 

@@ -3,12 +3,24 @@
 // end, so a signal that comes just before a wait begins still ends the wait.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <csignal>
+
 namespace platform {
+
+// The signals a program answers by saving its work and ending (a hang-up, a
+// request to end, an interrupt, a quit): one that ends so has ended as it meant to.
+constexpr std::array<int, 4> stop_signals = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
+
+constexpr bool is_stop_signal(int signal_number) {
+    return std::find(stop_signals.begin(), stop_signals.end(), signal_number) != stop_signals.end();
+}
 
 // True once per resize since the last call; the terminal's size is read again.
 bool take_resize();
 
-// The first of SIGHUP, SIGTERM, SIGINT and SIGQUIT that arrived, or 0.
+// The first of the stop signals that arrived, or 0.
 int pending_stop_signal();
 
 // The reading end of the signal pipe (-1 before start()), to poll beside what a

@@ -68,7 +68,6 @@ void wake_waits() {
 }
 
 // Signals that end the program through hang_up(), and those that mean a crash.
-constexpr std::array stop_signals = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
 constexpr std::array crash_signals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 std::array<struct sigaction, crash_signals.size()> previous_crash_actions;
 
