@@ -120,10 +120,14 @@ struct Fixture {
         return options;
     }
     // Starts a built program from the program directory, copying it there first
-    // unless a test has put something under its name already.
-    std::unique_ptr<Session> start(std::string_view program) const {
+    // unless a test has put something under its name already; env is added to
+    // the environment the programs get.
+    std::unique_ptr<Session> start(std::string_view program,
+                                   const std::vector<std::pair<std::string, std::string>>& env = {}) const {
         if (!fs::exists(programs.file(program))) install(program, program);
-        return harness::start(programs.file(program), options());
+        harness::Options with_env = options();
+        with_env.env.insert(with_env.env.end(), env.begin(), env.end());
+        return harness::start(programs.file(program), with_env);
     }
     std::string log(std::string_view name) const {
         return harness::read_file(course.file(name)).value_or("");
@@ -511,12 +515,9 @@ TEST(MenuChildEnd, AFailureStaysInViewUntilAKey) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Fixture fixture;
-        fixture.install(row.menu, row.menu);
         fixture.install_standin(row.child);
         fixture.write_record(harness::record_text("Ann", "0"));
-        harness::Options options = fixture.options();
-        options.env.insert(options.env.end(), row.env.begin(), row.env.end());
-        auto session = harness::start(fixture.programs.file(row.menu), options);
+        auto session = fixture.start(row.menu, row.env);
         ASSERT_TRUE(harness::wait_for_text(*session, 23, "<ESC> EXIT")) << harness::screen_text(*session);
         harness::send(*session, row.key);
         ASSERT_TRUE(harness::wait_for_text(*session, 24, row.line)) << harness::screen_text(*session);
@@ -538,7 +539,6 @@ TEST(MenuChildEnd, AFailureStaysInViewUntilAKey) {
 // its 23 lines are seen, with the line under them, until a key.
 TEST(MenuChildEnd, AMissingHelpFileIsSeen) {
     Fixture fixture;
-    fixture.install("rmenu", "rmenu");
     fixture.install("rscore", "rscore");
     fixture.write_record(harness::record_text("Ann", "4"));
     auto session = fixture.start("rmenu");
@@ -558,7 +558,6 @@ TEST(MenuChildEnd, AMissingHelpFileIsSeen) {
 // setup ends at the 22nd; the rest, "C" among it, starts nothing in the menu.
 TEST(MenuChildEnd, ANameTypedOnPastItsEndChoosesNothing) {
     Fixture fixture;
-    fixture.install("rmenu", "rmenu");
     fixture.install("rsetup", "rsetup");
     fixture.write_record(harness::record_text("Old", "8"));
     auto session = fixture.start("rmenu");
@@ -580,12 +579,9 @@ TEST(MenuChildEnd, ANameTypedOnPastItsEndChoosesNothing) {
 // while it ran that it did not read are dropped, not taken as choices.
 TEST(MenuChildEnd, KeysTheProgramLeftUnreadChooseNothing) {
     Fixture fixture;
-    fixture.install("rmenu", "rmenu");
     fixture.install_standin("rtest");
     fixture.write_record(harness::record_text("Ann", "0"));
-    harness::Options options = fixture.options();
-    options.env.insert(options.env.end(), {{"VEL_STANDIN_TEXT", "TEST SCREEN"}, {"VEL_STANDIN_KEYS", "1"}});
-    auto session = harness::start(fixture.programs.file("rmenu"), options);
+    auto session = fixture.start("rmenu", {{"VEL_STANDIN_TEXT", "TEST SCREEN"}, {"VEL_STANDIN_KEYS", "1"}});
     ASSERT_TRUE(expect_screen(*session, main_screen("No options in progress", "Ann", {5, 9, 13, 15}, 5)));
     harness::send(*session, "a");
     ASSERT_TRUE(harness::wait_for_text(*session, 0, "TEST SCREEN")) << harness::screen_text(*session);
