@@ -40,6 +40,7 @@
 
 #include "tests/harness/grid.hpp"
 #include "tests/harness/harness.hpp"
+#include "tests/harness/tutor_screen.hpp"
 
 namespace {
 
@@ -60,8 +61,6 @@ constexpr int exit_status = 157;  // exit(-99) as the system reports it
 // Screen places (absolute rows and columns).
 constexpr int help_row = 4, question_row = 10, number_col = 13, box_row = 23;
 constexpr int test_message_row = 18;  // the timed test's status window, interior row 1
-constexpr std::array<int, 4> tutor_box_cols = {3, 10, 17, 24};
-constexpr int explanation_bottom = 21, explanation_left = 3, explanation_right = 77;
 constexpr std::string_view tutor_continue_row = " <SPACE BAR> CONTINUE :  <F5> EXPLANATION";
 
 using harness::Record;
@@ -207,38 +206,6 @@ bool test_to_next(Session&, int) { return true; }  // the next question is up al
 
 // The tutorial. Its X starts on the first box (on the second in a second try
 // after a first try on the first), and Enter takes the box under it.
-int tutor_question(const Session& session) {
-    if (!row_has(session, question_row, 3, "QUESTION: ")) return 0;
-    if (harness::cell(session, help_row - 1, 4).glyph == "┌") return 0;  // a help page over it
-    if (harness::cell(session, 13, 10).glyph == "╔") return 0;           // the status window over it
-    return std::atoi(cells(session, question_row, number_col, 4).c_str());
-}
-
-int tutor_x_box(const Session& session) {
-    int found = -1;
-    for (std::size_t box = 0; box < tutor_box_cols.size(); ++box) {
-        if (harness::cell(session, box_row, tutor_box_cols[box]).glyph != "X") continue;
-        if (found != -1) return -2;
-        found = static_cast<int>(box);
-    }
-    return found;
-}
-
-// The explanation window's title, centred in its top frame; "" when none is up.
-std::string explanation_title(const Session& session) {
-    if (harness::cell(session, explanation_bottom, explanation_left).glyph != "╚") return "";
-    int top = explanation_bottom - 2;
-    while (top >= 0 && !(harness::cell(session, top, explanation_left).glyph == "╔" &&
-                         harness::cell(session, top, explanation_right).glyph == "╗"))
-        --top;
-    if (top < 0) return "";
-    int first = explanation_left + 1, last = explanation_right - 1;
-    while (first <= last && harness::cell(session, top, first).glyph == "═") ++first;
-    while (last >= first && harness::cell(session, top, last).glyph == "═") --last;
-    const int length = last - first + 1;
-    if (length <= 0 || first != explanation_left + (explanation_right - explanation_left - length) / 2) return "";
-    return cells(session, top, first, length);
-}
 
 std::string choosing(int number) { return "Q" + std::to_string(number); }
 std::string explaining(int number) { return "E" + std::to_string(number) + ":"; }
@@ -247,10 +214,10 @@ std::string explaining(int number) { return "E" + std::to_string(number) + ":"; 
 // choice, explaining(n) and the title while an explanation is up over it with
 // the continue row, "" in between.
 std::string tutor_state(const Session& session) {
-    const int number = tutor_question(session);
+    const int number = tutor_screen::shown_question(session);
     if (number == 0) return "";
-    const std::string title = explanation_title(session);
-    if (title.empty() && row_has(session, box_row, 2, "[") && tutor_x_box(session) >= 0) return choosing(number);
+    const std::string title = tutor_screen::explanation_title(session);
+    if (title.empty() && row_has(session, box_row, 2, "[") && tutor_screen::x_box(session) >= 0) return choosing(number);
     if (!title.empty() && row_has(session, box_row, 1, tutor_continue_row)) return explaining(number) + title;
     return "";
 }

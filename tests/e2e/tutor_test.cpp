@@ -25,6 +25,7 @@
 #include "tests/harness/grid.hpp"
 #include "tests/harness/harness.hpp"
 #include "tests/harness/item_fixture.hpp"
+#include "tests/harness/tutor_screen.hpp"
 
 namespace {
 
@@ -32,6 +33,21 @@ using harness::cells;
 using harness::Key;
 using harness::row_has;
 using harness::Session;
+using tutor_screen::box_cols;
+using tutor_screen::box_row;
+using tutor_screen::explanation_bottom;
+using tutor_screen::explanation_left;
+using tutor_screen::explanation_right;
+using tutor_screen::explanation_title;
+using tutor_screen::explanation_top;
+using tutor_screen::help_col;
+using tutor_screen::help_row;
+using tutor_screen::number_col;
+using tutor_screen::question_row;
+using tutor_screen::shown_question;
+using tutor_screen::status_left;
+using tutor_screen::status_top;
+using tutor_screen::x_box;
 using item_fixture::choice_line;
 using item_fixture::passage_line;
 using item_fixture::why_line;
@@ -44,14 +60,11 @@ constexpr std::string_view title = " VEL READING - [Tutorial Mode] ";
 // Screen places (absolute rows and columns).
 constexpr int name_row = 1, name_col = 12, topic_label_col = 52, topic_col = 58;
 constexpr int passage_row = 3, passage_col = 4, passage_frame_bottom = 9;
-constexpr int question_row = 10, number_col = 13;
 constexpr int text_row = 11, text_col = 3;
-constexpr int letter_row = 22, box_row = 23, legend_row = 24;
-constexpr std::array<int, 4> box_cols = {3, 10, 17, 24};
-constexpr int explanation_bottom = 21, explanation_left = 3, explanation_right = 77, explanation_col = 4;
-constexpr int help_row = 4, help_col = 5;
+constexpr int letter_row = 22, legend_row = 24;
+constexpr int explanation_col = 4;
 // The status window: frame rows 13..24 from column 10, interior from column 11.
-constexpr int status_top = 13, status_left = 10, status_col = 11, first_topic_row = 17;
+constexpr int status_col = 11, first_topic_row = 17;
 constexpr int message_row = 22, message_col = 28, key_row = 23, space_key_col = 26, escape_key_col = 31;
 
 const harness::Color light_green = harness::palette(10), light_red = harness::palette(9),
@@ -92,49 +105,7 @@ std::string status_row(int topic, int questions, int try_1, int try_2) {
     return text;
 }
 
-// The question whose number row 10 shows with nothing over it (no help page,
-// no status window), or 0.
-int shown_question(const Session& session) {
-    if (!row_has(session, question_row, 3, "QUESTION: ")) return 0;
-    if (harness::cell(session, help_row - 1, help_col - 1).glyph == "┌") return 0;
-    if (harness::cell(session, status_top, status_left).glyph == "╔") return 0;
-    return std::atoi(cells(session, question_row, number_col, 4).c_str());
-}
 
-// The box holding the X; -1 for none, -2 for more than one.
-int x_box(const Session& session) {
-    int found = -1;
-    for (int box = 0; box < 4; ++box) {
-        if (harness::cell(session, box_row, box_cols[static_cast<std::size_t>(box)]).glyph != "X") continue;
-        if (found != -1) return -2;
-        found = box;
-    }
-    return found;
-}
-
-// The explanation window's top frame row, or -1 when it is closed.
-int explanation_top(const Session& session) {
-    if (harness::cell(session, explanation_bottom, explanation_left).glyph != "╚") return -1;
-    for (int row = explanation_bottom - 2; row >= 0; --row)
-        if (harness::cell(session, row, explanation_left).glyph == "╔" &&
-            harness::cell(session, row, explanation_right).glyph == "╗")
-            return row;
-    return -1;
-}
-
-// The title in the explanation window's top frame, or "" when there is none
-// or it does not stand centred as every window's title does (half of what the
-// frame's width leaves, rounded down, before it).
-std::string explanation_title(const Session& session) {
-    const int top = explanation_top(session);
-    if (top < 0) return "";
-    int first = explanation_left + 1, last = explanation_right - 1;
-    while (first <= last && harness::cell(session, top, first).glyph == "═") ++first;
-    while (last >= first && harness::cell(session, top, last).glyph == "═") --last;
-    const int length = last - first + 1;
-    if (length <= 0 || first != explanation_left + (explanation_right - explanation_left - length) / 2) return "";
-    return cells(session, top, first, length);
-}
 
 // The explanation window's interior rows, blanks at the end dropped.
 std::vector<std::string> explanation_rows(const Session& session) {
