@@ -6,8 +6,9 @@
 // names one course whose key scores them all, read once. Files are opened
 // without waiting (a fifo named like a record must not hang the command),
 // must be regular files and are refused when far larger than a real one, so a
-// class of any size is read in bounded work per student. Lines go out as each
-// student is read: the table's columns have fixed widths for that.
+// class of any size is read in bounded work per student. The lines go out once
+// every directory is read, since the table's columns take their widths from
+// the values.
 #include "tools/scores.hpp"
 
 #include <fcntl.h>
@@ -21,6 +22,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "shared/record.hpp"
 #include "shared/scoring.hpp"
@@ -57,44 +60,14 @@ constexpr std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// The columns in order; the table pads text columns on the right and numbers on
-// the left, to the width of the header or the widest value.
-constexpr int name_columns = record::name_capacity - 2;  // the record keeps 22 characters
-constexpr int status_columns = 25;                       // "Tutorial Mode in progress"
-constexpr int number_columns = 5;                        // "100.0"
-struct column {
-    std::string_view header;
-    int width;
-    bool number;
+// One student's scores, as both forms show them.
+struct student_scores {
+    std::string name;               // as entered, or no_name
+    std::int16_t status = 0;        // the record's mode status
+    int answered = 0;               // questions with a choice 1..4
+    scoring::topic_tally tally;     // right and counted, in all and by topic
+    std::string directory;          // the run directory as given
 };
-constexpr std::array<column, 6 + scoring::topic_count> columns = {{
-    {"Student", name_columns, false},
-    {"Status", status_columns, false},
-    {"Answered", 8, true},
-    {"Right", number_columns, true},
-    {"Wrong", number_columns, true},
-    {"Percent", 7, true},
-    {trimmed(scoring::topic_names[1]), static_cast<int>(trimmed(scoring::topic_names[1]).size()), true},
-    {trimmed(scoring::topic_names[2]), static_cast<int>(trimmed(scoring::topic_names[2]).size()), true},
-    {trimmed(scoring::topic_names[3]), static_cast<int>(trimmed(scoring::topic_names[3]).size()), true},
-    {trimmed(scoring::topic_names[4]), static_cast<int>(trimmed(scoring::topic_names[4]).size()), true},
-}};
-static_assert([] {
-    for (const status_row& row : status_rows)
-        if (static_cast<int>(row.text.size()) > status_columns) return false;
-    for (const column& c : columns)
-        if (static_cast<int>(c.header.size()) > c.width || (c.number && c.width < number_columns)) return false;
-    return true;
-}());
-
-// One student's line, every field as text.
-using line_fields = std::array<std::string, columns.size()>;
-
-std::string percent_text(int correct, int count) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(scoring::percent(correct, count)));
-    return text;
-}
 
 // What a student with no name entered yet is shown as, so the line is not blank.
 constexpr std::string_view no_name = "(no name)";
@@ -106,55 +79,60 @@ std::string name_of(const record::record_values& values) {
     return name.empty() ? std::string(no_name) : std::string(name);
 }
 
-line_fields student_line(const record::record_values& values, const scoring::answer_key& key) {
-    const scoring::topic_tally tally = scoring::tally(key, values.answer_codes);
-    int answered = 0;
+student_scores score_student(const record::record_values& values, const scoring::answer_key& key, std::string dir) {
+    student_scores scores;
+    scores.name = name_of(values);
+    scores.status = values.mode_status;
     for (const std::int16_t code : values.answer_codes)
-        if (code >= 1 && code <= 4) ++answered;
-    line_fields fields = {
-        name_of(values),
-        status_text(values.mode_status),
-        std::to_string(answered),
-        std::to_string(tally.total_correct),
-        std::to_string(tally.total_incorrect()),
-        percent_text(tally.total_correct, scoring::question_count),
+        if (code >= 1 && code <= 4) ++scores.answered;
+    scores.tally = scoring::tally(key, values.answer_codes);
+    scores.directory = std::move(dir);
+    return scores;
+}
+
+std::string percent_text(int correct, int count) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(scoring::percent(correct, count)));
+    return text;
+}
+
+std::string topic_percent(const student_scores& scores, int topic) {
+    const auto t = static_cast<std::size_t>(topic);
+    return percent_text(scores.tally.correct[t], scores.tally.questions[t]);
+}
+
+// ---------------------------------------------------------------- the CSV
+
+// Every value, under the headings a spreadsheet user reads.
+constexpr std::array<std::string_view, 7 + scoring::topic_count> csv_headings = {{
+    "Student",
+    "Status",
+    "Answered",
+    "Right",
+    "Wrong",
+    "Percent",
+    trimmed(scoring::topic_names[1]),
+    trimmed(scoring::topic_names[2]),
+    trimmed(scoring::topic_names[3]),
+    trimmed(scoring::topic_names[4]),
+    "Directory",
+}};
+using csv_fields = std::array<std::string, csv_headings.size()>;
+
+csv_fields csv_values(const student_scores& scores) {
+    return {
+        scores.name,
+        status_text(scores.status),
+        std::to_string(scores.answered),
+        std::to_string(scores.tally.total_correct),
+        std::to_string(scores.tally.total_incorrect()),
+        percent_text(scores.tally.total_correct, scoring::question_count),
+        topic_percent(scores, 1),
+        topic_percent(scores, 2),
+        topic_percent(scores, 3),
+        topic_percent(scores, 4),
+        scores.directory,
     };
-    for (int topic = 1; topic <= scoring::topic_count; ++topic) {
-        const auto t = static_cast<std::size_t>(topic);
-        fields[5 + t] = percent_text(tally.correct[t], tally.questions[t]);
-    }
-    return fields;
-}
-
-// ---------------------------------------------------------------- the two forms
-
-// The columns a text takes in a terminal: a UTF-8 continuation byte takes none.
-int shown_columns(std::string_view text) {
-    int count = 0;
-    for (const char c : text)
-        if ((static_cast<unsigned char>(c) & 0xc0u) != 0x80u) ++count;
-    return count;
-}
-
-// A table line: columns two blanks apart, no blank at its end. A control
-// character in a name would move the terminal's cursor: it shows as '?'.
-std::string table_line(const line_fields& fields) {
-    std::string line;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        std::string text = fields[i];
-        for (char& c : text)
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-        const std::string padding(static_cast<std::size_t>(std::max(0, columns[i].width - shown_columns(text))), ' ');
-        if (i > 0) line += "  ";
-        if (columns[i].number) {
-            line += padding + text;
-        } else {
-            line += text;
-            if (i + 1 < columns.size()) line += padding;
-        }
-    }
-    line += '\n';
-    return line;
 }
 
 // A field of comma-separated values: quoted when it holds a comma, a quote or a
@@ -177,7 +155,8 @@ std::string csv_field(std::string_view text) {
     return quoted;
 }
 
-std::string csv_line(const line_fields& fields) {
+template <std::size_t count>
+std::string csv_line(const std::array<std::string, count>& fields) {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) line += ',';
@@ -187,10 +166,113 @@ std::string csv_line(const line_fields& fields) {
     return line;
 }
 
-line_fields header_fields() {
-    line_fields fields;
-    for (std::size_t i = 0; i < columns.size(); ++i) fields[i] = std::string(columns[i].header);
-    return fields;
+std::string csv_header() {
+    csv_fields fields;
+    for (std::size_t i = 0; i < csv_headings.size(); ++i) fields[i] = std::string(csv_headings[i]);
+    return csv_line(fields);
+}
+
+// ---------------------------------------------------------------- the table
+
+// The table is for a terminal of 100 columns: short headings and status words,
+// the topics shortened (Fict, Hum, Soc, Sci), no Wrong (it is 40 - Right), and
+// the directory last, where a long path stretches only its own line. Each
+// column is as wide as its widest value or its heading.
+struct table_status_row {
+    std::int16_t status;
+    std::string_view text;
+};
+constexpr std::array<table_status_row, 5> table_status_rows = {{
+    {record::status_none, "none"},
+    {record::status_test_in_progress, "test"},
+    {record::status_test_completed, "test done"},
+    {record::status_tutorial_in_progress, "tutorial"},
+    {record::status_tutorial_completed, "tutorial done"},
+}};
+
+std::string table_status(std::int16_t status) {
+    for (const table_status_row& row : table_status_rows)
+        if (row.status == status) return std::string(row.text);
+    return "? (" + std::to_string(status) + ")";
+}
+
+struct table_column {
+    std::string_view heading;
+    bool number;   // right-aligned, one blank before it; text is left-aligned, two blanks before
+};
+constexpr std::array<table_column, 10> table_columns = {{
+    {"Student", false},
+    {"Status", false},
+    {"Ans", true},
+    {"Right", true},
+    {"Pct", true},
+    {"Fict", true},
+    {"Hum", true},
+    {"Soc", true},
+    {"Sci", true},
+    {"Directory", false},
+}};
+using table_fields = std::array<std::string, table_columns.size()>;
+
+table_fields table_values(const student_scores& scores) {
+    return {
+        scores.name,
+        table_status(scores.status),
+        std::to_string(scores.answered),
+        std::to_string(scores.tally.total_correct),
+        percent_text(scores.tally.total_correct, scoring::question_count),
+        topic_percent(scores, 1),
+        topic_percent(scores, 2),
+        topic_percent(scores, 3),
+        topic_percent(scores, 4),
+        scores.directory,
+    };
+}
+
+// The columns a text takes in a terminal: a UTF-8 continuation byte takes none.
+int shown_columns(std::string_view text) {
+    int count = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xc0u) != 0x80u) ++count;
+    return count;
+}
+
+// A control character in a name or a path would move the terminal's cursor: it
+// shows as '?'.
+std::string shown_in_terminal(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return text;
+}
+
+// The header and a line for each student, columns as wide as their widest
+// value, no blank at a line's end.
+std::string table_text(const std::vector<student_scores>& students) {
+    std::vector<table_fields> rows;
+    rows.reserve(students.size() + 1);
+    table_fields header;
+    for (std::size_t i = 0; i < table_columns.size(); ++i) header[i] = std::string(table_columns[i].heading);
+    rows.push_back(header);
+    for (const student_scores& scores : students) {
+        table_fields fields = table_values(scores);
+        for (std::string& field : fields) field = shown_in_terminal(std::move(field));
+        rows.push_back(std::move(fields));
+    }
+    std::array<int, table_columns.size()> widths{};
+    for (const table_fields& fields : rows)
+        for (std::size_t i = 0; i < fields.size(); ++i) widths[i] = std::max(widths[i], shown_columns(fields[i]));
+    std::string text;
+    for (const table_fields& fields : rows) {
+        std::string line;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const std::string padding(static_cast<std::size_t>(widths[i] - shown_columns(fields[i])), ' ');
+            if (i > 0) line += table_columns[i].number ? " " : "  ";
+            line += table_columns[i].number ? padding + fields[i] : fields[i] + padding;
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        text += line + '\n';
+    }
+    return text;
 }
 
 // ---------------------------------------------------------------- the files
@@ -298,10 +380,10 @@ bool parse_arguments(const std::vector<std::string_view>& args, scores_options& 
     return true;
 }
 
-// Scores one run directory onto out; false, with the faults on err, when it
-// cannot be scored.
-bool score_directory(const std::string& dir, const scores_options& options, const scoring::answer_key* course_key,
-                     std::FILE* out, std::FILE* err) {
+// Scores one run directory into students; false, with the faults on err, when
+// it cannot be scored.
+bool score_directory(const std::string& dir, const scoring::answer_key* course_key,
+                     std::vector<student_scores>& students, std::FILE* err) {
     if (const std::string problem = directory_problem(dir); !problem.empty()) {
         report(err, dir, problem);
         return false;
@@ -330,9 +412,7 @@ bool score_directory(const std::string& dir, const scores_options& options, cons
     }
     const scoring::answer_key* key = course_key != nullptr ? course_key : own_key ? &*own_key : nullptr;
     if (!values || key == nullptr) return false;
-    const line_fields fields = student_line(*values, *key);
-    const std::string line = options.csv ? csv_line(fields) : table_line(fields);
-    std::fwrite(line.data(), 1, line.size(), out);
+    students.push_back(score_student(*values, *key, dir));
     return true;
 }
 
@@ -358,11 +438,18 @@ int scores(const std::vector<std::string_view>& args, std::FILE* out, std::FILE*
             return 1;
         }
     }
-    const std::string header = options.csv ? csv_line(header_fields()) : table_line(header_fields());
-    std::fwrite(header.data(), 1, header.size(), out);
+    std::vector<student_scores> students;
     bool skipped = false;
     for (const std::string& dir : options.dirs)
-        if (!score_directory(dir, options, course_key ? &*course_key : nullptr, out, err)) skipped = true;
+        if (!score_directory(dir, course_key ? &*course_key : nullptr, students, err)) skipped = true;
+    std::string text;
+    if (options.csv) {
+        text = csv_header();
+        for (const student_scores& scores : students) text += csv_line(csv_values(scores));
+    } else {
+        text = table_text(students);
+    }
+    std::fwrite(text.data(), 1, text.size(), out);
     if (std::fflush(out) != 0 || std::ferror(out) != 0) {
         std::fprintf(err, "velcourse: the scores cannot be written: %s\n", std::strerror(errno));
         return 1;

@@ -107,8 +107,8 @@ TEST(Scores, AgreeWithTheScoreScreen) {
         const std::vector<std::string> lines = harness::split_lines(scored.out);
         ASSERT_EQ(lines.size(), 2u) << scored.out;
         const std::vector<std::string> fields = split(lines[1], ',');
-        ASSERT_EQ(fields.size(), 10u) << lines[1];
-        const std::vector<std::string> listed(fields.begin() + 3, fields.end());
+        ASSERT_EQ(fields.size(), 11u) << lines[1];
+        const std::vector<std::string> listed(fields.begin() + 3, fields.end() - 1);
         EXPECT_EQ(listed, screen) << harness::screen_text(s) << "\n" << scored.out;
     }
 }

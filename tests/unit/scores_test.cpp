@@ -100,36 +100,41 @@ TEST_F(Scores, TableAndCsvByteForByte) {
         student("f", record_text("=HYPERLINK(\"x\",\"y\")", "0", std::string(40, '0'))),
         student("g", record_text("-2+3", "0", std::string(40, '0'))),
         student("h", record_text("@Sam", "0", std::string(40, '0'))),
+        student("i", record_text("Ida", "8", keys())),
     };
 
     const command_result table = run_scores(dirs);
     EXPECT_EQ(table.status, 0);
     EXPECT_EQ(table.err, "");
+    // Beside the longest name and status a directory of up to 21 characters
+    // keeps the table within 100 columns; the directory column comes last.
     EXPECT_EQ(table.out,
-              "Student                 Status                     Answered  Right  Wrong  Percent  Prose Fiction  Humanities  Social Studies  Natural Sciences\n"
-              "Ann Lee                 Test Mode completed              40     40      0    100.0          100.0       100.0           100.0             100.0\n"
-              "Lee, Ann \"AJ\"           Test Mode in progress            25     15     25     37.5          100.0         0.0             0.0              50.0\n"
-              "Zo\xc3\xab?Ng                  unknown (7)                       0      0     40      0.0            0.0         0.0             0.0               0.0\n"
-              "Maximiliana Wilhelmina  Tutorial Mode in progress        40     10     30     25.0           30.0        20.0            30.0              20.0\n"
-              "(no name)               No options in progress            0      0     40      0.0            0.0         0.0             0.0               0.0\n"
-              "=HYPERLINK(\"x\",\"y\")     No options in progress            0      0     40      0.0            0.0         0.0             0.0               0.0\n"
-              "-2+3                    No options in progress            0      0     40      0.0            0.0         0.0             0.0               0.0\n"
-              "@Sam                    No options in progress            0      0     40      0.0            0.0         0.0             0.0               0.0\n");
+              "Student                 Status        Ans Right   Pct  Fict   Hum   Soc   Sci  Directory\n"
+              "Ann Lee                 test done      40    40 100.0 100.0 100.0 100.0 100.0  " + root + "/a\n"
+              "Lee, Ann \"AJ\"           test           25    15  37.5 100.0   0.0   0.0  50.0  " + root + "/b\n"
+              "Zo\xc3\xab?Ng                  ? (7)           0     0   0.0   0.0   0.0   0.0   0.0  " + root + "/c\n"
+              "Maximiliana Wilhelmina  tutorial       40    10  25.0  30.0  20.0  30.0  20.0  " + root + "/d\n"
+              "(no name)               none            0     0   0.0   0.0   0.0   0.0   0.0  " + root + "/e\n"
+              "=HYPERLINK(\"x\",\"y\")     none            0     0   0.0   0.0   0.0   0.0   0.0  " + root + "/f\n"
+              "-2+3                    none            0     0   0.0   0.0   0.0   0.0   0.0  " + root + "/g\n"
+              "@Sam                    none            0     0   0.0   0.0   0.0   0.0   0.0  " + root + "/h\n"
+              "Ida                     tutorial done  40    40 100.0 100.0 100.0 100.0 100.0  " + root + "/i\n");
 
     std::vector<std::string> csv_args = {"--csv"};
     csv_args.insert(csv_args.end(), dirs.begin(), dirs.end());
     const command_result csv = run_scores(csv_args);
     EXPECT_EQ(csv.status, 0);
     EXPECT_EQ(csv.out,
-              "Student,Status,Answered,Right,Wrong,Percent,Prose Fiction,Humanities,Social Studies,Natural Sciences\n"
-              "Ann Lee,Test Mode completed,40,40,0,100.0,100.0,100.0,100.0,100.0\n"
-              "\"Lee, Ann \"\"AJ\"\"\",Test Mode in progress,25,15,25,37.5,100.0,0.0,0.0,50.0\n"
-              "Zo\xc3\xab\tNg,unknown (7),0,0,40,0.0,0.0,0.0,0.0,0.0\n"
-              "Maximiliana Wilhelmina,Tutorial Mode in progress,40,10,30,25.0,30.0,20.0,30.0,20.0\n"
-              "(no name),No options in progress,0,0,40,0.0,0.0,0.0,0.0,0.0\n"
-              "\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\",No options in progress,0,0,40,0.0,0.0,0.0,0.0,0.0\n"
-              "'-2+3,No options in progress,0,0,40,0.0,0.0,0.0,0.0,0.0\n"
-              "'@Sam,No options in progress,0,0,40,0.0,0.0,0.0,0.0,0.0\n");
+              "Student,Status,Answered,Right,Wrong,Percent,Prose Fiction,Humanities,Social Studies,Natural Sciences,Directory\n"
+              "Ann Lee,Test Mode completed,40,40,0,100.0,100.0,100.0,100.0,100.0," + root + "/a\n"
+              "\"Lee, Ann \"\"AJ\"\"\",Test Mode in progress,25,15,25,37.5,100.0,0.0,0.0,50.0," + root + "/b\n"
+              "Zo\xc3\xab\tNg,unknown (7),0,0,40,0.0,0.0,0.0,0.0,0.0," + root + "/c\n"
+              "Maximiliana Wilhelmina,Tutorial Mode in progress,40,10,30,25.0,30.0,20.0,30.0,20.0," + root + "/d\n"
+              "(no name),No options in progress,0,0,40,0.0,0.0,0.0,0.0,0.0," + root + "/e\n"
+              "\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\",No options in progress,0,0,40,0.0,0.0,0.0,0.0,0.0," + root + "/f\n"
+              "'-2+3,No options in progress,0,0,40,0.0,0.0,0.0,0.0,0.0," + root + "/g\n"
+              "'@Sam,No options in progress,0,0,40,0.0,0.0,0.0,0.0,0.0," + root + "/h\n"
+              "Ida,Tutorial Mode completed,40,40,0,100.0,100.0,100.0,100.0,100.0," + root + "/i\n");
 }
 
 // Every directory that cannot be scored is named on standard error and left
@@ -149,9 +154,9 @@ TEST_F(Scores, UnscorableDirectoriesAreReportedAndLeftOut) {
         run_scores({"--csv", first, none, damaged, fifo, large, no_key, root + "/file", root + "/gone", last});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out,
-              "Student,Status,Answered,Right,Wrong,Percent,Prose Fiction,Humanities,Social Studies,Natural Sciences\n"
-              "First,Test Mode completed,40,40,0,100.0,100.0,100.0,100.0,100.0\n"
-              "Last,No options in progress,0,0,40,0.0,0.0,0.0,0.0,0.0\n");
+              "Student,Status,Answered,Right,Wrong,Percent,Prose Fiction,Humanities,Social Studies,Natural Sciences,Directory\n"
+              "First,Test Mode completed,40,40,0,100.0,100.0,100.0,100.0,100.0," + first + "\n"
+              "Last,No options in progress,0,0,40,0.0,0.0,0.0,0.0,0.0," + last + "\n");
     EXPECT_EQ(result.err,
               "velcourse: " + none + "/sr_vel.dat: no student record\n"
               "velcourse: " + damaged + "/sr_vel.dat: the record is damaged: it holds 12 of the 40 answer codes\n"
@@ -178,8 +183,8 @@ TEST_F(Scores, TheRecordedCourseKeyScoresItsDirectory) {
     const command_result result = run_scores({"--csv", planted, linked});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out.substr(result.out.find('\n') + 1),
-              "Pat,Test Mode completed,40,0,40,0.0,0.0,0.0,0.0,0.0\n"
-              "Lin,Test Mode completed,40,40,0,100.0,100.0,100.0,100.0,100.0\n");
+              "Pat,Test Mode completed,40,0,40,0.0,0.0,0.0,0.0,0.0," + planted + "\n"
+              "Lin,Test Mode completed,40,40,0,100.0,100.0,100.0,100.0,100.0," + linked + "\n");
     EXPECT_EQ(result.err, "velcourse: " + planted + "/ar_vel.dat: differs from the key of the course the directory is for, " +
                               planted + "/.course/ar_vel.dat; scored with the course's\n");
 }
@@ -194,12 +199,12 @@ TEST_F(Scores, TheCourseKeyScoresEveryDirectory) {
 
     const command_result own_keys = run_scores({"--csv", own});
     EXPECT_EQ(own_keys.out.substr(own_keys.out.find('\n') + 1),
-              "Own,Test Mode completed,40,10,30,25.0,30.0,20.0,30.0,20.0\n");
+              "Own,Test Mode completed,40,10,30,25.0,30.0,20.0,30.0,20.0," + own + "\n");
     const command_result with_course = run_scores({"--csv", "--course", course, own, bare});
     EXPECT_EQ(with_course.status, 0) << with_course.err;
     EXPECT_EQ(with_course.out.substr(with_course.out.find('\n') + 1),
-              "Own,Test Mode completed,40,40,0,100.0,100.0,100.0,100.0,100.0\n"
-              "Bare,Test Mode completed,40,40,0,100.0,100.0,100.0,100.0,100.0\n");
+              "Own,Test Mode completed,40,40,0,100.0,100.0,100.0,100.0,100.0," + own + "\n"
+              "Bare,Test Mode completed,40,40,0,100.0,100.0,100.0,100.0,100.0," + bare + "\n");
 
     const std::string keyless = student("keyless", "", false);
     const command_result no_course_key = run_scores({"--course", keyless, own});
