@@ -4,6 +4,7 @@
 // environment. The suite runs in a pseudo-terminal in monochrome (NO_COLOR), so
 // rstart goes straight to its credits; Space there opens the main menu.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,8 +34,7 @@ using harness::Key;
 using harness::Session;
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
-constexpr int menu_exit = 157;     // ESC in the main menu: exit(-99)
-constexpr int credits_exit = 168;  // ESC at the credits: exit(-88)
+constexpr int ended_normally = 0;  // vel's status after ESC in the main menu or at the credits
 constexpr std::string_view credits_line = " <SPACE BAR> START";
 constexpr std::string_view menu_footer = "<ESC> EXIT";
 constexpr std::string_view programs[] = {"rstart", "rmenu", "rskmenu", "rsetup", "rtest",
@@ -118,15 +119,24 @@ bool at_credits(Session& s) { return harness::wait_for_text(s, 23, credits_line)
 
 bool at_menu(Session& s) { return harness::wait_for_text(s, 23, menu_footer); }
 
+// The running suite: the launcher's one child, which it waits for.
+std::string suite_process(const Session& s) {
+    const std::string pid = std::to_string(s.pid);
+    std::istringstream children(harness::read_file("/proc/" + pid + "/task/" + pid + "/children").value_or(""));
+    std::string child;
+    children >> child;
+    return "/proc/" + child;
+}
+
 // The working directory and the executable of the running suite.
 std::string working_directory(const Session& s) {
     std::error_code error;
-    return fs::read_symlink("/proc/" + std::to_string(s.pid) + "/cwd", error).string();
+    return fs::read_symlink(suite_process(s) + "/cwd", error).string();
 }
 
 std::string executable(const Session& s) {
     std::error_code error;
-    return fs::read_symlink("/proc/" + std::to_string(s.pid) + "/exe", error).string();
+    return fs::read_symlink(suite_process(s) + "/exe", error).string();
 }
 
 // E in the main menu, Yes, the name, Enter: rsetup writes the record and the
@@ -251,7 +261,7 @@ TEST_F(Install, EachUserGetsARunDirectoryAndRecordOfTheirOwn) {
     EXPECT_EQ(harness::read_file(ann_run + "/sr_vel.dat"), harness::record_text("Ann Lee"));
     expect_linked(ann_run, course());  // the record replaced, the links kept
     harness::send_key(*ann, Key::escape);
-    EXPECT_EQ(harness::wait_exit(*ann), menu_exit);
+    EXPECT_EQ(harness::wait_exit(*ann), ended_normally);
     EXPECT_FALSE(fs::exists(course() + "/sr_vel.dat"));
     EXPECT_EQ(names_in(ann_home.path), std::set<std::string>{".local"});
 
@@ -262,7 +272,7 @@ TEST_F(Install, EachUserGetsARunDirectoryAndRecordOfTheirOwn) {
     EXPECT_EQ(harness::read_file(bob_run + "/sr_vel.dat"), fresh_record);
     ASSERT_NO_FATAL_FAILURE(enter_name(*bob, "Bob Ray"));
     harness::send_key(*bob, Key::escape);
-    EXPECT_EQ(harness::wait_exit(*bob), menu_exit);
+    EXPECT_EQ(harness::wait_exit(*bob), ended_normally);
     EXPECT_EQ(harness::read_file(bob_run + "/sr_vel.dat"), harness::record_text("Bob Ray"));
     EXPECT_EQ(harness::read_file(ann_run + "/sr_vel.dat"), harness::record_text("Ann Lee"));
     EXPECT_FALSE(fs::exists(course() + "/sr_vel.dat"));
@@ -276,7 +286,7 @@ TEST_F(Install, LaterStartKeepsTheRecordAndTheUsersFilesAndMendsLinks) {
     auto first = start_as_user(vel(), home.path);
     ASSERT_TRUE(at_credits(*first)) << harness::screen_text(*first);
     harness::send_key(*first, Key::escape);
-    EXPECT_EQ(harness::wait_exit(*first), credits_exit);
+    EXPECT_EQ(harness::wait_exit(*first), ended_normally);
 
     const std::string record = harness::record_text("Old Name", "4", std::string(40, '2'));
     harness::write_file(run_dir + "/sr_vel.dat", record);
@@ -293,7 +303,7 @@ TEST_F(Install, LaterStartKeepsTheRecordAndTheUsersFilesAndMendsLinks) {
     ASSERT_TRUE(at_menu(*later)) << harness::screen_text(*later);
     EXPECT_NE(harness::screen_text(*later).find("Old Name"), std::string::npos) << harness::screen_text(*later);
     harness::send_key(*later, Key::escape);
-    EXPECT_EQ(harness::wait_exit(*later), menu_exit);
+    EXPECT_EQ(harness::wait_exit(*later), ended_normally);
 
     EXPECT_EQ(harness::read_file(run_dir + "/sr_vel.dat"), record);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(run_dir + "/menu1.hlp")));
@@ -337,7 +347,7 @@ TEST_F(Install, RunDirectoryFollowsTheEnvironmentAndTheCourse) {
         ASSERT_TRUE(at_credits(*session)) << harness::screen_text(*session);
         EXPECT_EQ(working_directory(*session), fs::canonical(row.run_dir).string());
         harness::send_key(*session, Key::escape);
-        EXPECT_EQ(harness::wait_exit(*session), credits_exit);
+        EXPECT_EQ(harness::wait_exit(*session), ended_normally);
         EXPECT_EQ(harness::read_file(row.run_dir + "/sr_vel.dat"), fresh_record);
         if (!row.linked_course.empty()) {
             expect_linked(row.run_dir, row.linked_course);
@@ -366,7 +376,7 @@ TEST_F(Install, CoursesOfOneNameGetARunDirectoryEach) {
         EXPECT_TRUE(at_credits(*session)) << harness::screen_text(*session);
         const std::string where = working_directory(*session);
         harness::send_key(*session, Key::escape);
-        EXPECT_EQ(harness::wait_exit(*session), credits_exit);
+        EXPECT_EQ(harness::wait_exit(*session), ended_normally);
         return where;
     };
     const std::string first_run = start_on(first);
@@ -391,6 +401,46 @@ TEST_F(Install, CoursesOfOneNameGetARunDirectoryEach) {
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("holds the record for the course in"), std::string::npos) << refused.err;
     EXPECT_EQ(harness::read_file(first_run + "/sr_vel.dat"), named);
+}
+
+// vel's own statuses: 0 for a normal end (the tests above end at the menu and
+// at the credits), 1 when the suite fails, and a stop signal sent to vel is
+// passed on to the program running, which restores the terminal and keeps the
+// record, after which vel ends by that signal too.
+TEST_F(Install, LauncherStatusesAndStopSignals) {
+    harness::TempDir home;
+    const std::string run_dir = home.path + "/.local/share/vel/course";
+    const std::string record = harness::record_text("Old Name", "4", std::string(40, '2'));
+    {
+        auto first = start_as_user(vel(), home.path);
+        ASSERT_TRUE(at_credits(*first)) << harness::screen_text(*first);
+        harness::write_file(run_dir + "/sr_vel.dat", record);
+        harness::send_key(*first, Key::space);
+        ASSERT_TRUE(at_menu(*first)) << harness::screen_text(*first);
+        harness::send_signal(*first, SIGHUP);
+        EXPECT_EQ(harness::wait_exit(*first), harness::signalled(SIGHUP));
+    }
+    {
+        auto in_setup = start_as_user(vel(), home.path);
+        ASSERT_TRUE(at_credits(*in_setup)) << harness::screen_text(*in_setup);
+        harness::send_key(*in_setup, Key::space);
+        ASSERT_TRUE(at_menu(*in_setup)) << harness::screen_text(*in_setup);
+        harness::send(*in_setup, "E");
+        ASSERT_TRUE(harness::wait_for_text(*in_setup, 22, "No[X]")) << harness::screen_text(*in_setup);
+        harness::send(*in_setup, "yAnn");
+        ASSERT_TRUE(harness::wait_for_text(*in_setup, 22, "Ann")) << harness::screen_text(*in_setup);
+        harness::send_signal(*in_setup, SIGTERM);
+        EXPECT_EQ(harness::wait_exit(*in_setup), harness::signalled(SIGTERM));
+        EXPECT_FALSE(in_setup->alt_screen);
+        EXPECT_EQ(harness::read_file(run_dir + "/sr_vel.dat"), record);
+    }
+    // The main menu's help file a directory (the user's own, so kept): rstart
+    // fails with its ERROR lines.
+    fs::remove(run_dir + "/menu1.hlp");
+    fs::create_directory(run_dir + "/menu1.hlp");
+    auto failing = start_as_user(vel(), home.path);
+    EXPECT_EQ(harness::wait_exit(*failing), 1) << harness::screen_text(*failing);
+    EXPECT_NE(harness::screen_text(*failing).find("ERROR :"), std::string::npos) << harness::screen_text(*failing);
 }
 
 // A course with a fault is refused: the checker's own messages on standard
@@ -481,7 +531,7 @@ TEST_F(Install, MovedInstallStartedThroughALinkStillRuns) {
     harness::send_key(*session, Key::space);
     ASSERT_TRUE(at_menu(*session)) << harness::screen_text(*session);
     harness::send_key(*session, Key::escape);
-    EXPECT_EQ(harness::wait_exit(*session), menu_exit);
+    EXPECT_EQ(harness::wait_exit(*session), ended_normally);
     expect_linked(home + "/.local/share/vel/course", moved + "/share/vel/course");
 }
 
@@ -493,7 +543,7 @@ TEST_F(Install, BuildTreeLauncherRunsTheBuild) {
     ASSERT_TRUE(at_credits(*session)) << harness::screen_text(*session);
     EXPECT_EQ(executable(*session), fs::canonical(VEL_BIN_DIR "/rstart").string());
     harness::send_key(*session, Key::escape);
-    EXPECT_EQ(harness::wait_exit(*session), credits_exit);
+    EXPECT_EQ(harness::wait_exit(*session), ended_normally);
     const std::string run_dir = home.path + "/.local/share/vel/course";
     EXPECT_EQ(harness::read_file(run_dir + "/sr_vel.dat"), fresh_record);
     const fs::path real_course = fs::canonical(VEL_COURSE_DIR);
