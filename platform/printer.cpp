@@ -1,14 +1,16 @@
-// The printer: the system's print service, where the program has one, or a file.
+// The printer: the system's print service, through its module, or a file.
 //
 // Every talk with the print service runs in a child process that the program
 // waits for with a deadline and then kills: the library's own time limits do
 // not cover every wait (a service that accepts the connection and never
 // answers keeps it retrying), and the student's screen must never hang on it.
-// The child only talks to the service and hands back one byte; it leaves
-// through _exit, so nothing of the program's own ending (the terminal's
-// restoring) runs twice.
+// The child loads the print service's module, talks to the service and hands
+// back its answer as bytes; it leaves through _exit, so nothing of the
+// program's own ending (the terminal's restoring) runs twice. The program itself
+// never loads the module.
 #include "platform/printer.hpp"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -20,8 +22,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/files.hpp"
+#include "platform/process.hpp"
 #include "platform/signals.hpp"
 #include "platform/terminal.hpp"
 
@@ -30,9 +34,8 @@ namespace platform {
 namespace {
 
 std::optional<std::uint8_t> fixed_status;
-const print_service* service = nullptr;
-
-constexpr std::uint8_t printer_offline = printer_not_busy;  // not busy, not selected
+std::string fixed_reason;
+std::string last_reason;  // why the last status was not selected
 
 // Opens the report file for appending without waiting on it (a fifo with no
 // reader fails instead of blocking); -1 when it cannot be opened.
@@ -40,10 +43,11 @@ int open_report_file(const std::string& path) {
     return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
 }
 
-// The byte that work() gives back in a child process, or nullopt when the child
-// did not give one within the time limit (it is then killed).
-template <typename Work>
-std::optional<std::uint8_t> in_child(Work work, int limit_ms) {
+// What work() gives back in a child process, or nullopt when the child did not
+// give it whole within the time limit (it is then killed).
+template <typename Answer, typename Work>
+std::optional<Answer> in_child(Work work, int limit_ms) {
+    static_assert(std::is_trivially_copyable_v<Answer>);
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
     const pid_t child = ::fork();
@@ -54,12 +58,14 @@ std::optional<std::uint8_t> in_child(Work work, int limit_ms) {
     }
     if (child == 0) {
         ::close(ends[0]);
-        const std::uint8_t answer = work();
-        (void)!::write(ends[1], &answer, 1);
+        const Answer answer = work();
+        (void)!write_all(ends[1], std::string_view(reinterpret_cast<const char*>(&answer), sizeof answer));
         ::_exit(0);
     }
     ::close(ends[1]);
-    std::optional<std::uint8_t> answer;
+    std::optional<Answer> answer;
+    std::array<char, sizeof(Answer)> bytes{};
+    std::size_t got = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -71,8 +77,15 @@ std::optional<std::uint8_t> in_child(Work work, int limit_ms) {
         const int ready = ::poll(wanted.data(), count, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR) continue;
         if (ready > 0 && (wanted[0].revents & (POLLIN | POLLHUP)) != 0) {
-            std::uint8_t byte = 0;
-            if (::read(ends[0], &byte, 1) == 1) answer = byte;
+            const ssize_t count = ::read(ends[0], bytes.data() + got, bytes.size() - got);
+            if (count < 0 && errno == EINTR) continue;
+            if (count > 0) got += static_cast<std::size_t>(count);
+            if (got < bytes.size() && count > 0) continue;
+            if (got == bytes.size()) {
+                Answer whole;
+                std::memcpy(&whole, bytes.data(), sizeof whole);
+                answer = whole;
+            }
             break;
         }
         if (ready > 0 && pending_stop_signal() == 0) {
@@ -92,6 +105,38 @@ std::optional<std::uint8_t> in_child(Work work, int limit_ms) {
 // The longest a status check, or a print, may keep the student waiting.
 constexpr int status_limit_ms = print_service_timeout_ms + 500;
 constexpr int print_limit_ms = 2 * print_service_timeout_ms;
+
+// The print service's calls, in the child: the module beside the programs,
+// loaded there; nullptr when it cannot be.
+const print_service_calls* load_print_service() {
+    const std::string path = beside_program(print_service_module);
+    if (path.empty()) return nullptr;
+    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) return nullptr;
+    const auto entry = reinterpret_cast<print_service_entry_type>(::dlsym(module, print_service_entry));
+    return entry != nullptr ? entry() : nullptr;
+}
+
+// A queue's name for a message: the service's own, or the one asked for.
+std::string queue_name(const queue_answer& answer, const std::string& asked) {
+    const std::size_t length = ::strnlen(answer.queue.data(), answer.queue.size());
+    return length > 0 ? std::string(answer.queue.data(), length) : asked;
+}
+
+std::string service_reason(const queue_answer& answer, const std::string& asked) {
+    const std::string name = queue_name(answer, asked);
+    switch (answer.problem) {
+        case queue_problem::none: return {};
+        case queue_problem::no_service: return "No print service is answering.";
+        case queue_problem::no_default: return "No default printer is set.";
+        case queue_problem::no_such_queue: return "There is no printer " + name + ".";
+        case queue_problem::paused: return "Printer " + name + " is paused.";
+        case queue_problem::not_accepting: return "Printer " + name + " is not accepting jobs.";
+        case queue_problem::not_ready: return "Printer " + name + " is not ready.";
+        case queue_problem::no_module: return "The print service's module cannot be loaded.";
+    }
+    return "The print service gave an answer this program does not know.";
+}
 
 bool print_to_file(const std::string& path, std::string_view bytes) {
     const int fd = open_report_file(path);
@@ -115,32 +160,60 @@ printer_destination current_destination() {
 }
 
 std::uint8_t printer_status() {
-    if (fixed_status) return *fixed_status;
+    last_reason.clear();
+    if (fixed_status) {
+        last_reason = fixed_reason;
+        return *fixed_status;
+    }
     const printer_destination destination = current_destination();
     if (destination.is_file) {
         const int fd = open_report_file(destination.name);
-        if (fd < 0) return printer_offline;
+        if (fd < 0) {
+            last_reason = "Cannot open " + destination.name + ": " + std::strerror(errno) + ".";
+            return printer_offline;
+        }
         ::close(fd);
         return printer_ready;
     }
-    if (service == nullptr) return printer_offline;
-    const std::optional<std::uint8_t> status =
-        in_child([&] { return service->status(destination.name); }, status_limit_ms);
-    return status.value_or(printer_offline);
+    const std::optional<queue_answer> answer = in_child<queue_answer>(
+        [&] {
+            queue_answer found;
+            const print_service_calls* service = load_print_service();
+            if (service == nullptr) {
+                found.problem = queue_problem::no_module;
+                return found;
+            }
+            service->status(destination.name.c_str(), &found);
+            return found;
+        },
+        status_limit_ms);
+    if (!answer) {
+        last_reason = "The print service did not answer in time.";
+        return printer_offline;
+    }
+    last_reason = service_reason(*answer, destination.name);
+    return answer->status;
 }
+
+std::string printer_reason() { return last_reason; }
 
 bool print_document(std::string_view bytes, std::string_view title) {
     const printer_destination destination = current_destination();
     if (destination.is_file) return print_to_file(destination.name, bytes);
-    if (service == nullptr) return false;
-    const std::optional<std::uint8_t> printed = in_child(
-        [&] { return static_cast<std::uint8_t>(service->print(destination.name, bytes, title) ? 1 : 0); },
+    const std::string title_text(title);
+    const std::optional<bool> printed = in_child<bool>(
+        [&] {
+            const print_service_calls* service = load_print_service();
+            return service != nullptr &&
+                   service->print(destination.name.c_str(), bytes.data(), bytes.size(), title_text.c_str());
+        },
         print_limit_ms);
-    return printed == 1;
+    return printed == true;
 }
 
-void set_printer_status(std::optional<std::uint8_t> status) { fixed_status = status; }
-
-void use_print_service(const print_service& calls) { service = &calls; }
+void set_printer_status(std::optional<std::uint8_t> status, std::string_view reason) {
+    fixed_status = status;
+    fixed_reason = reason;
+}
 
 }  // namespace platform

@@ -42,14 +42,7 @@ std::string program_path(std::string_view program) {
     constexpr std::string_view suffix = ".exe";
     if (program.size() > suffix.size() && program.substr(program.size() - suffix.size()) == suffix)
         program.remove_suffix(suffix.size());
-    std::string directory = program_directory();
-    if (program.empty() || program == "." || program == ".." ||
-        program.find('/') != std::string_view::npos || program.find('\0') != std::string_view::npos ||
-        directory.empty()) {
-        errno = ENOENT;
-        return {};
-    }
-    return directory + '/' + std::string(program);
+    return beside_program(program);
 }
 
 // A program ready to start: its path and its argument vector.
@@ -74,6 +67,16 @@ bool prepare(std::string_view program, std::span<const std::string_view> argumen
 }
 
 }  // namespace
+
+std::string beside_program(std::string_view name) {
+    std::string directory = program_directory();
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
+        name.find('\0') != std::string_view::npos || directory.empty()) {
+        errno = ENOENT;
+        return {};
+    }
+    return directory + '/' + std::string(name);
+}
 
 child_end run_and_wait(std::string_view program, std::span<const std::string_view> arguments) {
     prepared_start start;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -23,6 +24,11 @@ child_end run_and_wait(std::string_view program, std::span<const std::string_vie
 // for it, as run_and_wait does. Returns its exit status (0..255), 128 + the
 // signal that ended it, or -1 with errno set when it could not be started.
 int spawn_wait(std::string_view program, std::span<const std::string_view> arguments);
+
+// The path of a file of the suite beside the running program (a program or the
+// print service's module), or empty (errno set) when the name is not a plain
+// file name or the program's own place cannot be told.
+std::string beside_program(std::string_view name);
 
 // Replaces the running program by another with these arguments; returns -1 with
 // errno set only when that failed.

@@ -13,6 +13,7 @@
 // never reads past the buffer, whatever the record's fields hold by then.
 #include "toolkit/toolkit.hpp"
 
+#include <array>
 #include <limits>
 #include <new>
 #include <string>
@@ -372,6 +373,54 @@ int find_char(std::string_view text, char character) {
     return 0;
 }
 
+namespace {
+
+// A printer not selected for a reason the platform can name: window 9 takes a
+// wider place for this one message, to hold the reason and what to do about
+// it, and gets its own place back afterwards.
+struct printer_window_place {
+    int top, left, bottom, right;
+};
+constexpr printer_window_place reason_place = {17, 4, 23, 74};
+constexpr int printer_window = 9;
+
+// The text, shortened in its middle to fit `width` columns.
+std::string fitted(std::string_view text, std::size_t width) {
+    if (text.size() <= width) return std::string(text);
+    constexpr std::string_view gap = "...";
+    const std::size_t head = (width - gap.size()) / 2;
+    const std::size_t tail = width - gap.size() - head;
+    return std::string(text.substr(0, head)) + std::string(gap) + std::string(text.substr(text.size() - tail));
+}
+
+void show_not_selected_with_reason(std::string_view message, const std::string& reason) {
+    window_record& record = windows[printer_window];
+    const printer_window_place own = {record.top, record.left, record.bottom, record.right};
+    const std::string_view title = record.title;
+    const bool border = record.border;
+    const bool shown = record.shown;
+    hide_window(printer_window, 0);
+    make_window(printer_window, title, reason_place.top, reason_place.left, reason_place.bottom, reason_place.right,
+                border ? 1 : 0);
+    show_window(printer_window);
+    const std::size_t width = static_cast<std::size_t>(reason_place.right - reason_place.left - 1 - 3);
+    const std::array<std::string, 4> lines = {std::string(message), fitted(reason, width),
+                                              std::string(platform::printer_choice_hint),
+                                              "<Space Bar to Continue>"};
+    // The message's own leading blank goes in column 1, so its words line up
+    // with the lines under it.
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        window_xy(printer_window, static_cast<int>(line) + 1, line == 0 ? 1 : 2);
+        window_puts(printer_window, lines[line], attribute::red);
+    }
+    if (printer_wait != nullptr) printer_wait();
+    hide_window(printer_window, 0);
+    make_window(printer_window, title, own.top, own.left, own.bottom, own.right, border ? 1 : 0);
+    if (shown) show_window(printer_window);
+}
+
+}  // namespace
+
 // Busy is tested before selected; the messages go into window 9, which the
 // caller has made and shown.
 int check_printer() {
@@ -380,11 +429,16 @@ int check_printer() {
     if ((status & platform::printer_not_busy) == 0) message = "     PRINTER BUSY";
     else if ((status & platform::printer_selected) == 0) message = " PRINTER NOT SELECTED";
     else return 0;
-    clear_window(9);
-    window_xy(9, 1, 2);
-    window_puts(9, message, attribute::red);
-    window_xy(9, 2, 2);
-    window_puts(9, "<Space Bar to Continue>", attribute::red);
+    if (const std::string reason = platform::printer_reason();
+        !reason.empty() && (status & platform::printer_not_busy) != 0) {
+        show_not_selected_with_reason(message, reason);
+        return -1;
+    }
+    clear_window(printer_window);
+    window_xy(printer_window, 1, 2);
+    window_puts(printer_window, message, attribute::red);
+    window_xy(printer_window, 2, 2);
+    window_puts(printer_window, "<Space Bar to Continue>", attribute::red);
     if (printer_wait != nullptr) printer_wait();
     return -1;
 }

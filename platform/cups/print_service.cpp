@@ -1,21 +1,21 @@
-// The system's print service through libcups: the status of a queue (the named
-// one, or the default destination) and one plain-text job. These calls may wait
-// on the service; the printer runs them in a child with a deadline. The library
-// never asks for a password: it would prompt on the terminal the suite is
-// drawing on.
-#include "platform/cups/print_service.hpp"
-
+// The print service module: the status of a queue (the named one, or the
+// default destination) and one plain-text job, through libcups. It is loaded
+// only by the printer's child process, which has a deadline on it; these calls
+// may wait on the service. The module holds no C++ run-time of its own (plain C
+// calls and types only), so the program's and the module's never meet. The
+// library never asks for a password: it would prompt on the terminal the suite
+// is drawing on.
 #include <cups/cups.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/printer.hpp"
 
 namespace platform {
 
 namespace {
-
-constexpr std::uint8_t printer_busy = printer_selected;     // selected, busy
-constexpr std::uint8_t printer_offline = printer_not_busy;  // not busy, not selected
 
 const char* no_password(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
@@ -31,40 +31,66 @@ http_t* connect_service() {
     return http;
 }
 
-// The queue's name as the service knows it: the named one, or the default.
-struct service_queue {
-    std::string name;
-    std::uint8_t status = printer_offline;
-};
-service_queue find_queue(http_t* http, const std::string& wanted) {
-    service_queue queue;
-    cups_dest_t* dest = cupsGetNamedDest(http, wanted.empty() ? nullptr : wanted.c_str(), nullptr);
-    if (dest == nullptr) return queue;
-    queue.name = dest->name;
+// The queue as the service knows it: the named one, or the default.
+void find_queue(http_t* http, const char* wanted, queue_answer* answer) {
+    const bool named = wanted != nullptr && wanted[0] != '\0';
+    if (named) std::snprintf(answer->queue.data(), answer->queue.size(), "%s", wanted);
+    answer->status = printer_offline;
+    cups_dest_t* dest = cupsGetNamedDest(http, named ? wanted : nullptr, nullptr);
+    if (dest == nullptr) {
+        // The service answered the connection; what it lacks is the queue.
+        answer->problem = cupsLastError() >= IPP_STATUS_ERROR_INTERNAL ? queue_problem::no_service
+                          : named                                      ? queue_problem::no_such_queue
+                                                                       : queue_problem::no_default;
+        return;
+    }
+    std::snprintf(answer->queue.data(), answer->queue.size(), "%s", dest->name);
     const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
     const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
     const bool takes_jobs = accepting == nullptr || std::strcmp(accepting, "true") == 0;
     const int state_value = state != nullptr ? std::atoi(state) : IPP_PSTATE_STOPPED;
-    if (!takes_jobs || state_value == IPP_PSTATE_STOPPED) queue.status = printer_offline;
-    else if (state_value == IPP_PSTATE_PROCESSING) queue.status = printer_busy;
-    else if (state_value == IPP_PSTATE_IDLE) queue.status = printer_ready;
+    if (!takes_jobs) {
+        answer->problem = queue_problem::not_accepting;
+    } else if (state_value == IPP_PSTATE_STOPPED) {
+        answer->problem = queue_problem::paused;
+    } else if (state_value == IPP_PSTATE_PROCESSING) {
+        answer->status = printer_busy;
+        answer->problem = queue_problem::none;
+    } else if (state_value == IPP_PSTATE_IDLE) {
+        answer->status = printer_ready;
+        answer->problem = queue_problem::none;
+    } else {
+        answer->problem = queue_problem::not_ready;
+    }
     cupsFreeDests(1, dest);
-    return queue;
 }
 
-bool print_to_service(const std::string& wanted, std::string_view bytes, std::string_view title) {
+void service_status(const char* wanted, queue_answer* answer) {
+    http_t* http = connect_service();
+    if (http == nullptr) {
+        answer->status = printer_offline;
+        answer->problem = queue_problem::no_service;
+        return;
+    }
+    find_queue(http, wanted, answer);
+    httpClose(http);
+}
+
+bool print_to_service(const char* wanted, const char* bytes, std::size_t size, const char* title) {
     http_t* http = connect_service();
     if (http == nullptr) return false;
-    const service_queue queue = find_queue(http, wanted);
+    queue_answer queue;
+    find_queue(http, wanted, &queue);
     bool printed = false;
-    if (!queue.name.empty()) {
-        const std::string job_title(title);
-        const char* name = queue.name.c_str();
-        const int job = cupsCreateJob(http, name, job_title.c_str(), 0, nullptr);
+    // A queue that changed its state since the check still takes the job.
+    const bool found = queue.problem != queue_problem::no_service && queue.problem != queue_problem::no_default &&
+                       queue.problem != queue_problem::no_such_queue;
+    if (found) {
+        const char* name = queue.queue.data();
+        const int job = cupsCreateJob(http, name, title, 0, nullptr);
         if (job > 0) {
-            printed = cupsStartDocument(http, name, job, job_title.c_str(), CUPS_FORMAT_TEXT, 1) ==
-                          HTTP_STATUS_CONTINUE &&
-                      cupsWriteRequestData(http, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE &&
+            printed = cupsStartDocument(http, name, job, title, CUPS_FORMAT_TEXT, 1) == HTTP_STATUS_CONTINUE &&
+                      cupsWriteRequestData(http, bytes, size) == HTTP_STATUS_CONTINUE &&
                       cupsFinishDocument(http, name) == IPP_STATUS_OK;
             // A job that did not get its document whole is not left to print half.
             if (!printed) cupsCancelJob2(http, name, job, 0);
@@ -74,16 +100,12 @@ bool print_to_service(const std::string& wanted, std::string_view bytes, std::st
     return printed;
 }
 
-std::uint8_t service_status(const std::string& wanted) {
-    http_t* http = connect_service();
-    if (http == nullptr) return printer_offline;
-    const std::uint8_t status = find_queue(http, wanted).status;
-    httpClose(http);
-    return status;
-}
+constexpr print_service_calls calls = {service_status, print_to_service};
 
 }  // namespace
 
-const print_service cups_print_service = {service_status, print_to_service};
-
 }  // namespace platform
+
+extern "C" __attribute__((visibility("default"))) const platform::print_service_calls* vel_print_service_calls() {
+    return &platform::calls;
+}

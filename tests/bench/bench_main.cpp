@@ -2,7 +2,8 @@
 //
 // 1. Start to first complete frame: from just before the program is started
 //    until the emulator shows its whole first screen (for rsetup, the No/Yes
-//    line with its mark is on it; it is drawn last), as the median of many runs, beside `less`
+//    line with its mark is on it; it is drawn last; for rscore, its help page),
+//    and the memory the program holds then, as the median of many runs, beside `less`
 //    on a small file in the same harness, which is what a fast terminal program
 //    costs to start here, and beside a process that does nothing at all.
 // 2. Bytes sent to the terminal for one move of the No/Yes mark (Right).
@@ -89,6 +90,30 @@ double time_to_frame(const std::string& program, const harness::Options& options
     return complete ? ms : -1;
 }
 
+// The resident memory of a running process, in KiB (VmRSS), or -1.
+long resident_kib(pid_t pid)
+{
+    const std::string status = harness::read_file("/proc/" + std::to_string(pid) + "/status").value_or("");
+    const std::size_t at = status.find("VmRSS:");
+    return at == std::string::npos ? -1 : std::strtol(status.c_str() + at + 6, nullptr, 10);
+}
+
+// Milliseconds from start to the moment done() holds (negative when it never
+// did), and the process's resident memory then.
+struct first_frame {
+    double ms;
+    long kib;
+};
+template <typename Done>
+first_frame measure_first_frame(const std::string& program, const harness::Options& options, Done done)
+{
+    auto begin = Clock::now();
+    auto session = harness::start(program, options);
+    bool complete = harness::wait_until(*session, [&] { return done(*session); });
+    double ms = elapsed_ms(begin);
+    return {complete ? ms : -1, resident_kib(session->pid)};
+}
+
 void report_start_times(int runs)
 {
     harness::TempDir dir;
@@ -99,34 +124,52 @@ void report_start_times(int runs)
     less_options.cwd = dir.path;
     less_options.args = {"small.txt"};
     less_options.env = {{"LESSHISTFILE", "-"}, {"LESS", ""}};
+    // rscore's first frame is its help page 0, drawn over the score screen.
+    score_fixture::ScoreRun score_run(score_fixture::thirty_three_right);
+    harness::Options score_options;
+    score_options.cwd = score_run.dir.path;
 
-    std::vector<double> setup_times, less_times, true_times;
-    int setup_failures = 0, less_failures = 0;
+    struct figures {
+        std::vector<double> times;
+        std::vector<double> kib;
+        int failures = 0;
+        void add(const first_frame& frame) {
+            if (frame.ms < 0) {
+                ++failures;
+                return;
+            }
+            times.push_back(frame.ms);
+            if (frame.kib >= 0) kib.push_back(static_cast<double>(frame.kib));
+        }
+    };
+    figures setup, score, less;
+    std::vector<double> true_times;
     for (int run = 0; run < runs; ++run) {
-        double ms = time_to_frame(setup_program, setup_options, [](const harness::Session& s) {
+        setup.add(measure_first_frame(setup_program, setup_options, [](const harness::Session& s) {
             return harness::row_text(s, choice_row).find(setup_frame_done) != std::string::npos;
-        });
-        if (ms < 0)
-            ++setup_failures;
-        else
-            setup_times.push_back(ms);
-        ms = time_to_frame("/bin/true", setup_options, [](const harness::Session& s) { return s.status.has_value(); });
+        }));
+        score.add(measure_first_frame(VEL_BIN_DIR "/rscore", score_options, [](const harness::Session& s) {
+            return harness::screen_text(s).find("Space to go on") != std::string::npos;
+        }));
+        double ms = time_to_frame("/bin/true", setup_options, [](const harness::Session& s) { return s.status.has_value(); });
         if (ms >= 0)
             true_times.push_back(ms);
-        ms = time_to_frame("/usr/bin/less", less_options, [](const harness::Session& s) {
+        less.add(measure_first_frame("/usr/bin/less", less_options, [](const harness::Session& s) {
             return harness::screen_text(s).find("(END)") != std::string::npos;
-        });
-        if (ms < 0)
-            ++less_failures;
-        else
-            less_times.push_back(ms);
+        }));
     }
-    std::printf("start to first complete frame, median of %d runs:\n", runs);
-    std::printf("  rsetup  %8.3f ms  (%d runs never showed it)\n", median(setup_times), setup_failures);
-    std::printf("  less    %8.3f ms  (%d runs never showed it)\n", median(less_times), less_failures);
+    std::printf("start to first complete frame, median of %d runs, and the memory then (VmRSS):\n", runs);
+    std::printf("  rsetup  %8.3f ms  %6.0f KiB  (%d runs never showed it)\n", median(setup.times), median(setup.kib),
+                setup.failures);
+    std::printf("  rscore  %8.3f ms  %6.0f KiB  (%d runs never showed it)\n", median(score.times), median(score.kib),
+                score.failures);
+    std::printf("  less    %8.3f ms  %6.0f KiB  (%d runs never showed it)\n", median(less.times), median(less.kib),
+                less.failures);
     std::printf("  a process that only starts and ends (true): %.3f ms\n", median(true_times));
-    if (median(less_times) > 0)
-        std::printf("  rsetup / less: %.2f (target: at most 1.0)\n", median(setup_times) / median(less_times));
+    if (median(less.times) > 0) {
+        std::printf("  rsetup / less: %.2f (target: at most 1.0)\n", median(setup.times) / median(less.times));
+        std::printf("  rscore / less: %.2f (target: at most 1.0)\n", median(score.times) / median(less.times));
+    }
 }
 
 // Starts rsetup and waits for its first frame and the end of its output.

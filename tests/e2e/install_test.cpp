@@ -203,7 +203,8 @@ protected:
     static inline Result install_result;
 };
 
-// Everything in its place: the programs together in lib/vel, the launcher and
+// Everything in its place: the programs (and the print service's module)
+// together in lib/vel, the launcher and
 // the course tool in bin, the course as read-only data with no record in it,
 // the manual pages; nothing of the tests.
 TEST_F(Install, PutsEachPartInItsPlace) {
@@ -212,7 +213,11 @@ TEST_F(Install, PutsEachPartInItsPlace) {
         EXPECT_EQ(permissions(usr("lib/vel/") + std::string(program)) & 0755, 0755u);
     }
     for (std::string_view tool : {"bin/vel", "bin/velcourse"}) EXPECT_EQ(permissions(usr(tool)) & 0755, 0755u) << tool;
-    EXPECT_EQ(names_in(usr("lib/vel")), std::set<std::string>(std::begin(programs), std::end(programs)));
+    // Beside them, the print service's module, which only rscore's printing loads.
+    std::set<std::string> beside(std::begin(programs), std::end(programs));
+    beside.insert("vel_print_service.so");
+    EXPECT_EQ(names_in(usr("lib/vel")), beside);
+    EXPECT_EQ(permissions(usr("lib/vel/vel_print_service.so")) & 0644, 0644u);
     EXPECT_EQ(names_in(usr("bin")), (std::set<std::string>{"vel", "velcourse"}));
     for (std::string_view page : {"vel.1", "velcourse.1"}) {
         const std::string text = harness::read_file(usr("share/man/man1/") + std::string(page)).value_or("");

@@ -55,6 +55,18 @@ protected:
         Session& s = session();
         return harness::wait_until(s, [&] { return row_has(s, score_fixture::message_row, score_fixture::message_col, text); });
     }
+    // " PRINTER NOT SELECTED" with its reason and what to do under it.
+    bool not_selected_because(std::string_view reason) {
+        Session& s = session();
+        return harness::wait_until(s, [&] {
+            return row_has(s, score_fixture::reason_message_row, score_fixture::reason_message_col, not_selected) &&
+                   row_has(s, score_fixture::reason_message_row + 1, score_fixture::reason_col, reason) &&
+                   row_has(s, score_fixture::reason_message_row + 2, score_fixture::reason_col,
+                           score_fixture::choice_hint) &&
+                   row_has(s, score_fixture::reason_message_row + 3, score_fixture::reason_col,
+                           "<Space Bar to Continue>");
+        });
+    }
     bool screen_back(const std::string& screen) {
         return harness::wait_until(session(), [&] { return harness::screen_text(session()) == screen; });
     }
@@ -95,9 +107,11 @@ TEST_F(ScorePrinter, PausedOrRefusingQueueIsNotSelectedUntilItIsBack) {
         const char* what;
         bool (harness::PrintService::*off)(const std::string&);
         bool (harness::PrintService::*on)(const std::string&);
+        std::string_view reason;
     } cases[] = {
-        {"paused", &harness::PrintService::disable, &harness::PrintService::enable},
-        {"refusing jobs", &harness::PrintService::reject, &harness::PrintService::accept},
+        {"paused", &harness::PrintService::disable, &harness::PrintService::enable, "Printer vel is paused."},
+        {"refusing jobs", &harness::PrintService::reject, &harness::PrintService::accept,
+         "Printer vel is not accepting jobs."},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
@@ -106,7 +120,7 @@ TEST_F(ScorePrinter, PausedOrRefusingQueueIsNotSelectedUntilItIsBack) {
         ASSERT_TRUE(start("vel")) << harness::screen_text(session());
         const std::string screen = harness::screen_text(session());
         harness::send_key(session(), Key::f9);
-        EXPECT_TRUE(message(not_selected)) << harness::screen_text(session());
+        EXPECT_TRUE(not_selected_because(test.reason)) << harness::screen_text(session());
         harness::send_key(session(), Key::space);
         EXPECT_TRUE(screen_back(screen));
         ASSERT_TRUE(((*service).*test.on)("vel")) << service->error;
@@ -131,16 +145,22 @@ TEST_F(ScorePrinter, AJobStillPrintingIsBusy) {
     EXPECT_TRUE(screen_back(screen));
 }
 
-// No such printer, and a server that accepts the connection and never answers,
-// are not selected: the program does not hang on either.
+// No such printer, a server that accepts the connection and never answers, no
+// server at all and a server with no default printer are not selected, each
+// with its reason: the program does not hang on any of them.
 TEST_F(ScorePrinter, NoPrinterOrNoAnswerIsNotSelected) {
     const harness::SocketPrinter silent(harness::SocketPrinter::Mode::hold);
+    const harness::PrintService bare;  // no queues, so no default
+    ASSERT_TRUE(bare.ok()) << bare.error;
     const struct {
         const char* what;
         std::string queue, server;
+        std::string_view reason;
     } cases[] = {
-        {"no such printer", "no-such-printer", ""},
-        {"no answer", "vel", "127.0.0.1:" + std::to_string(silent.port)},
+        {"no such printer", "no-such-printer", "", "There is no printer no-such-printer."},
+        {"no answer", "vel", "127.0.0.1:" + std::to_string(silent.port), "The print service did not answer in time."},
+        {"no service", "", "127.0.0.1:" + std::to_string(harness::unused_port()), "No print service is answering."},
+        {"no default", "", bare.server(), "No default printer is set."},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
@@ -148,7 +168,7 @@ TEST_F(ScorePrinter, NoPrinterOrNoAnswerIsNotSelected) {
         ASSERT_TRUE(start(test.queue, test.server)) << harness::screen_text(session());
         harness::send_key(session(), Key::f9);
         // The harness's wait (10 s) is longer than the time limit on every call.
-        EXPECT_TRUE(message(not_selected)) << harness::screen_text(session());
+        EXPECT_TRUE(not_selected_because(test.reason)) << harness::screen_text(session());
         harness::send_key(session(), Key::space);
         harness::send_key(session(), Key::escape);
         EXPECT_EQ(harness::wait_exit(session()), score_fixture::exit_status);

@@ -115,17 +115,22 @@ TEST(ScorePrint, EachF9AppendsOneWholeReportToTheFile) {
     EXPECT_EQ(harness::wait_exit(*run.session), score_fixture::exit_status);
 }
 
-// A file that cannot be opened is a printer not selected; one that takes the
-// report but cannot hold it (a full device) says the report was not printed.
-// Either way Space brings the score screen back exactly.
+// A file that cannot be opened is a printer not selected, with the reason and
+// what to do under the message in a wider window; one that takes the report but
+// cannot hold it (a full device) says the report was not printed. Either way
+// only Space closes the message and brings the score screen back exactly.
 TEST(ScorePrint, FilePrinterMessages) {
     const struct {
         const char* what;
         std::string printer;
         std::string_view message;
+        int row, col;             // where the message is
+        std::string_view reason;  // the line under it, when there is one
     } cases[] = {
-        {"cannot be opened", "/no-such-dir/report.txt", " PRINTER NOT SELECTED"},
-        {"cannot hold it", "/dev/full", "  REPORT NOT PRINTED"},
+        {"cannot be opened", "/no-such-dir/report.txt", " PRINTER NOT SELECTED", score_fixture::reason_message_row,
+         score_fixture::reason_message_col, "Cannot open /no-such-dir/report.txt: No such file or directory."},
+        {"cannot hold it", "/dev/full", "  REPORT NOT PRINTED", score_fixture::message_row, score_fixture::message_col,
+         ""},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
@@ -134,14 +139,21 @@ TEST(ScorePrint, FilePrinterMessages) {
         Session& s = *run.session;
         const std::string screen = harness::screen_text(s);
         harness::send_key(s, Key::f9);
-        ASSERT_TRUE(harness::wait_until(s, [&] { return row_has(s, score_fixture::message_row, score_fixture::message_col, test.message); }))
+        ASSERT_TRUE(harness::wait_until(s, [&] { return row_has(s, test.row, test.col, test.message); }))
             << harness::screen_text(s);
-        EXPECT_TRUE(row_has(s, score_fixture::message_row + 1, score_fixture::message_col, "<Space Bar to Continue>"));
-        EXPECT_EQ(harness::cell(s, score_fixture::message_row, score_fixture::message_col + 2).fg, harness::palette(1));  // red
+        int next_row = test.row + 1;
+        if (!test.reason.empty()) {
+            EXPECT_TRUE(row_has(s, next_row++, score_fixture::reason_col, test.reason)) << harness::screen_text(s);
+            EXPECT_TRUE(row_has(s, next_row++, score_fixture::reason_col, score_fixture::choice_hint));
+        }
+        EXPECT_TRUE(row_has(s, next_row, test.reason.empty() ? test.col : score_fixture::reason_col,
+                            "<Space Bar to Continue>"))
+            << harness::screen_text(s);
+        EXPECT_EQ(harness::cell(s, test.row, test.col + 2).fg, harness::palette(1));  // red
         harness::send(s, "x\r");
         harness::send_key(s, Key::f9);  // only Space closes the message
         harness::pump(s, harness::milliseconds(200));
-        EXPECT_TRUE(row_has(s, score_fixture::message_row, score_fixture::message_col, test.message));
+        EXPECT_TRUE(row_has(s, test.row, test.col, test.message));
         harness::send_key(s, Key::space);
         EXPECT_TRUE(harness::wait_until(s, [&] { return harness::screen_text(s) == screen; })) << harness::screen_text(s);
     }

@@ -755,4 +755,14 @@ bool SocketPrinter::wait_received(std::size_t size, milliseconds timeout) const
     }
 }
 
+int unused_port()
+{
+    int port = 0;
+    const int fd = bind_free_port(port);
+    if (fd < 0)
+        return 0;
+    close(fd);
+    return port;
+}
+
 }  // namespace harness

@@ -54,6 +54,10 @@ private:
     bool started_ = false;
 };
 
+// A port of 127.0.0.1 that nothing listens on (it was free a moment ago), for a
+// print service that is not there; 0 when none could be found.
+int unused_port();
+
 // A TCP listener on 127.0.0.1 in a child process, standing in for a printer's
 // socket port (or for a server that never answers). Stopped by its process id
 // in the destructor.

@@ -21,6 +21,13 @@ constexpr int exit_status = 157;  // exit(-99) as the system reports it
 // The printing window's interior row 1, where its messages go (from column 28).
 constexpr int message_col = 28;
 constexpr int message_row = 21;
+// A printer not selected for a reason the program can name: the window is made
+// wider for it, the message on row 19 (its words from column 7), under it the
+// reason, what to do, and "<Space Bar to Continue>", from column 7.
+constexpr int reason_message_row = 19;
+constexpr int reason_message_col = 6;
+constexpr int reason_col = 7;
+constexpr std::string_view choice_hint = "Set VEL_PRINTER to another printer or to a file.";
 
 inline std::string keys() {
     std::string text;

@@ -4,6 +4,7 @@
 // the parent reads afterwards.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -285,33 +286,61 @@ TEST_F(Toolkit, ScrollRegionMovesOneLineAndFillsWithAttributeZero) {
     EXPECT_EQ(text_at(3, 4, 71), std::string(71, ' '));
 }
 
+// A printer not selected with a reason takes a wider window for it, and window
+// 9 has its own place again for the next message; busy never shows a reason.
 TEST_F(Toolkit, CheckPrinterReportsBusyFirst) {
     struct printer_case {
         std::uint8_t status;
+        std::string_view reason;
         int result;
         std::string_view message;
     };
-    constexpr printer_case cases[] = {
-        {platform::printer_not_busy | platform::printer_selected, 0, ""},
-        {platform::printer_not_busy | platform::printer_selected | 0x0F, 0, ""},
-        {platform::printer_selected, -1, "     PRINTER BUSY"},
-        {0x00, -1, "     PRINTER BUSY"},
-        {platform::printer_not_busy, -1, " PRINTER NOT SELECTED"},
+    const std::string long_reason = "Cannot open /" + std::string(80, 'd') + "/report.txt: Permission denied.";
+    const printer_case cases[] = {
+        {platform::printer_not_busy | platform::printer_selected, "", 0, ""},
+        {platform::printer_not_busy | platform::printer_selected | 0x0F, "", 0, ""},
+        {platform::printer_not_busy, "Printer lab is paused.", -1, " PRINTER NOT SELECTED"},
+        {platform::printer_not_busy, long_reason, -1, " PRINTER NOT SELECTED"},
+        {platform::printer_selected, "Printer lab is busy.", -1, "     PRINTER BUSY"},
+        {0x00, "", -1, "     PRINTER BUSY"},
+        {platform::printer_not_busy, "", -1, " PRINTER NOT SELECTED"},
     };
+    // The wait sees the screen as the student does, before Space puts it back.
     static int waits = 0;
-    printer_wait = [] { ++waits; };
+    static std::array<std::string, 25> seen;
+    printer_wait = [] {
+        ++waits;
+        for (int row = 0; row < 25; ++row) seen[static_cast<std::size_t>(row)] = text_at(row, 0, 80);
+    };
     open_window(9, 10, 20, 15, 60);
     for (const printer_case& entry : cases) {
-        SCOPED_TRACE(entry.message);
+        SCOPED_TRACE(std::string(entry.message) + " / " + std::string(entry.reason));
         waits = 0;
         clear_window(9);
-        platform::set_printer_status(entry.status);
+        std::array<std::string, 25> before;
+        for (int row = 0; row < 25; ++row) before[static_cast<std::size_t>(row)] = text_at(row, 0, 80);
+        platform::set_printer_status(entry.status, entry.reason);
         EXPECT_EQ(check_printer(), entry.result);
         EXPECT_EQ(waits, entry.result == 0 ? 0 : 1);
         if (entry.result == 0) continue;
-        EXPECT_EQ(text_at(12, 23, static_cast<int>(entry.message.size())), entry.message);
-        EXPECT_EQ(attribute_at(12, 23), attribute::red);
-        EXPECT_EQ(text_at(13, 23, 23), "<Space Bar to Continue>");
+        if (entry.reason.empty() || (entry.status & platform::printer_not_busy) == 0) {
+            EXPECT_EQ(seen[12].substr(23, entry.message.size()), entry.message);
+            EXPECT_EQ(attribute_at(12, 23), attribute::red);
+            EXPECT_EQ(seen[13].substr(23, 23), "<Space Bar to Continue>");
+            continue;
+        }
+        // Rows 17..23 and columns 4..74; the reason is cut in its middle to fit.
+        EXPECT_EQ(seen[17].substr(4, 71), "\xda" + std::string(69, '\xc4') + "\xbf");
+        EXPECT_EQ(seen[19].substr(6, entry.message.size()), entry.message);
+        const std::string shown = seen[20].substr(7, 66);
+        if (entry.reason.size() <= 66) {
+            EXPECT_EQ(shown.substr(0, entry.reason.size()), entry.reason);
+        } else {
+            EXPECT_EQ(shown, std::string(entry.reason.substr(0, 31)) + "..." + std::string(entry.reason.substr(entry.reason.size() - 32)));
+        }
+        EXPECT_EQ(seen[21].substr(7, platform::printer_choice_hint.size()), platform::printer_choice_hint);
+        EXPECT_EQ(seen[22].substr(7, 23), "<Space Bar to Continue>");
+        for (int row = 0; row < 25; ++row) EXPECT_EQ(text_at(row, 0, 80), before[static_cast<std::size_t>(row)]) << row;
     }
     platform::set_printer_status(std::nullopt);
     printer_wait = [] {};
