@@ -15,6 +15,13 @@ echo "== g++ build and tests"
 build_tree "$here/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ -DVEL_WERROR=ON
 (cd "$here/build/test" && ctest --output-on-failure --parallel "$jobs" --timeout 120)
 
+# The Debian package, where lintian is installed: an error it finds fails the run.
+if command -v lintian >/dev/null; then
+    echo "== the Debian package, checked by lintian"
+    rm -f "$here/build/test"/vel_*.deb
+    (cd "$here/build/test" && cpack -G DEB >/dev/null && lintian --fail-on error vel_*.deb)
+fi
+
 echo "== clang build with AddressSanitizer and UndefinedBehaviorSanitizer"
 build_tree "$here/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DVEL_SANITIZE=ON -DVEL_WERROR=ON
 (cd "$here/build/sanitize" &&

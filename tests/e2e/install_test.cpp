@@ -204,9 +204,9 @@ protected:
 };
 
 // Everything in its place: the programs (and the print service's module)
-// together in lib/vel, the launcher and
-// the course tool in bin, the course as read-only data with no record in it,
-// the manual pages; nothing of the tests.
+// together in lib/vel, the launcher and the course tool in bin, the course as
+// read-only data with no record in it, the manual pages and the package's
+// documents; nothing of the tests.
 TEST_F(Install, PutsEachPartInItsPlace) {
     for (std::string_view program : programs) {
         SCOPED_TRACE(program);
@@ -219,11 +219,17 @@ TEST_F(Install, PutsEachPartInItsPlace) {
     EXPECT_EQ(names_in(usr("lib/vel")), beside);
     EXPECT_EQ(permissions(usr("lib/vel/vel_print_service.so")) & 0644, 0644u);
     EXPECT_EQ(names_in(usr("bin")), (std::set<std::string>{"vel", "velcourse"}));
-    for (std::string_view page : {"vel.1", "velcourse.1"}) {
-        const std::string text = harness::read_file(usr("share/man/man1/") + std::string(page)).value_or("");
+    // The manual pages and the changelog compressed as a packaged system keeps
+    // them; the copyright beside the changelog.
+    for (std::string_view page : {"vel.1.gz", "velcourse.1.gz"}) {
+        const std::string text = run({"gzip", "-dc", usr("share/man/man1/") + std::string(page)}).out;
         for (std::string_view section : {".SH NAME", ".SH SYNOPSIS", ".SH DESCRIPTION", ".SH FILES", ".SH EXIT STATUS"})
             EXPECT_NE(text.find(section), std::string::npos) << page << ": " << section;
     }
+    EXPECT_EQ(names_in(usr("share/doc/vel")), (std::set<std::string>{"changelog.gz", "copyright"}));
+    EXPECT_EQ(run({"gzip", "-dc", usr("share/doc/vel/changelog.gz")}).out.rfind("vel (" + project_version() + ") ", 0), 0u);
+    EXPECT_NE(harness::read_file(usr("share/doc/vel/copyright")).value_or("").find("Copyright: 2026 The VEL team"),
+              std::string::npos);
 
     // The course is the build's, file for file, readable by all and writable by none but root.
     const std::set<std::string> files = names_in(course());
