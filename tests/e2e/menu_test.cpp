@@ -554,6 +554,40 @@ TEST(MenuChildEnd, AMissingHelpFileIsSeen) {
     EXPECT_EQ(harness::wait_exit(*session), exit_status);
 }
 
+// The real thing: a record that cannot be written. The run directory is made
+// immutable, which stops even root from putting the saved record in place; the
+// setup's failure is seen until a key, and the old record stays.
+TEST(MenuChildEnd, AnUnwritableRecordIsSeen) {
+    Fixture fixture;
+    fixture.install("rsetup", "rsetup");
+    const std::string record = harness::record_text("Old", "4");
+    fixture.write_record(record);
+    if (harness::run_command({"chattr", "+i", fixture.course.path}).status != 0)
+        GTEST_SKIP() << "this file system cannot make the run directory immutable";
+    struct Mutable {
+        std::string dir;
+        ~Mutable() { harness::run_command({"chattr", "-i", dir}); }
+    } undo{fixture.course.path};
+    auto session = fixture.start("rmenu");
+    ASSERT_TRUE(harness::wait_for_text(*session, 23, "<ESC> EXIT")) << harness::screen_text(*session);
+    harness::send(*session, "E");
+    ASSERT_TRUE(harness::wait_for_text(*session, 22, "No[X]")) << harness::screen_text(*session);
+    harness::send(*session, "y");
+    ASSERT_TRUE(harness::wait_for_text(*session, 22, "Enter Student Name:"));
+    harness::send(*session, "Al\r");
+    ASSERT_TRUE(harness::wait_for_text(*session, 24, "Press any key to return to the menu"))
+        << harness::screen_text(*session);
+    EXPECT_NE(harness::screen_text(*session).find("ERROR : "), std::string::npos) << harness::screen_text(*session);
+    EXPECT_NE(harness::screen_text(*session).find("WRITE_SCORES"), std::string::npos) << harness::screen_text(*session);
+    harness::quiet(*session, std::chrono::milliseconds(300));
+    EXPECT_EQ(harness::screen_text(*session).find("<ESC> EXIT"), std::string::npos) << harness::screen_text(*session);
+    harness::send(*session, " ");
+    EXPECT_TRUE(harness::wait_for_text(*session, screen_row(1), "Test Mode completed")) << harness::screen_text(*session);
+    EXPECT_EQ(harness::read_file(fixture.course.file("sr_vel.dat")), record);
+    harness::send_key(*session, Key::escape);
+    EXPECT_EQ(harness::wait_exit(*session), exit_status);
+}
+
 // The real case: a name typed on past the 22 characters that complete it. The
 // setup ends at the 22nd; the rest, "C" among it, starts nothing in the menu.
 TEST(MenuChildEnd, ANameTypedOnPastItsEndChoosesNothing) {
