@@ -35,23 +35,25 @@ namespace {
 
 // ---------------------------------------------------------------- what a line shows
 
-// The mode status in words, as the menu shows it.
+// The mode status in words: as the menu shows it (for the CSV) and in short
+// (for the table).
 struct status_row {
     std::int16_t status;
     std::string_view text;
+    std::string_view short_text;
 };
 constexpr std::array<status_row, 5> status_rows = {{
-    {record::status_none, "No options in progress"},
-    {record::status_test_in_progress, "Test Mode in progress"},
-    {record::status_test_completed, "Test Mode completed"},
-    {record::status_tutorial_in_progress, "Tutorial Mode in progress"},
-    {record::status_tutorial_completed, "Tutorial Mode completed"},
+    {record::status_none, "No options in progress", "none"},
+    {record::status_test_in_progress, "Test Mode in progress", "test"},
+    {record::status_test_completed, "Test Mode completed", "test done"},
+    {record::status_tutorial_in_progress, "Tutorial Mode in progress", "tutorial"},
+    {record::status_tutorial_completed, "Tutorial Mode completed", "tutorial done"},
 }};
 
-std::string status_text(std::int16_t status) {
+std::string status_text(std::int16_t status, bool in_short = false) {
     for (const status_row& row : status_rows)
-        if (row.status == status) return std::string(row.text);
-    return "unknown (" + std::to_string(status) + ")";
+        if (row.status == status) return std::string(in_short ? row.short_text : row.text);
+    return (in_short ? "? (" : "unknown (") + std::to_string(status) + ")";
 }
 
 constexpr std::string_view trimmed(std::string_view text) {
@@ -178,24 +180,6 @@ std::string csv_header() {
 // the topics shortened (Fict, Hum, Soc, Sci), no Wrong (it is 40 - Right), and
 // the directory last, where a long path stretches only its own line. Each
 // column is as wide as its widest value or its heading.
-struct table_status_row {
-    std::int16_t status;
-    std::string_view text;
-};
-constexpr std::array<table_status_row, 5> table_status_rows = {{
-    {record::status_none, "none"},
-    {record::status_test_in_progress, "test"},
-    {record::status_test_completed, "test done"},
-    {record::status_tutorial_in_progress, "tutorial"},
-    {record::status_tutorial_completed, "tutorial done"},
-}};
-
-std::string table_status(std::int16_t status) {
-    for (const table_status_row& row : table_status_rows)
-        if (row.status == status) return std::string(row.text);
-    return "? (" + std::to_string(status) + ")";
-}
-
 struct table_column {
     std::string_view heading;
     bool number;   // right-aligned, one blank before it; text is left-aligned, two blanks before
@@ -217,7 +201,7 @@ using table_fields = std::array<std::string, table_columns.size()>;
 table_fields table_values(const student_scores& scores) {
     return {
         scores.name,
-        table_status(scores.status),
+        status_text(scores.status, true),
         std::to_string(scores.answered),
         std::to_string(scores.tally.total_correct),
         percent_text(scores.tally.total_correct, scoring::question_count),

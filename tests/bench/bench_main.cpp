@@ -78,18 +78,6 @@ double elapsed_ms(Clock::time_point since)
     return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
 }
 
-// Milliseconds from start to the moment done() holds, or a negative value when
-// it never did.
-template <typename Done>
-double time_to_frame(const std::string& program, const harness::Options& options, Done done)
-{
-    auto begin = Clock::now();
-    auto session = harness::start(program, options);
-    bool complete = harness::wait_until(*session, [&] { return done(*session); });
-    double ms = elapsed_ms(begin);
-    return complete ? ms : -1;
-}
-
 // The resident memory of a running process, in KiB (VmRSS), or -1.
 long resident_kib(pid_t pid)
 {
@@ -112,6 +100,14 @@ first_frame measure_first_frame(const std::string& program, const harness::Optio
     bool complete = harness::wait_until(*session, [&] { return done(*session); });
     double ms = elapsed_ms(begin);
     return {complete ? ms : -1, resident_kib(session->pid)};
+}
+
+// Milliseconds from start to the moment done() holds, or a negative value when
+// it never did.
+template <typename Done>
+double time_to_frame(const std::string& program, const harness::Options& options, Done done)
+{
+    return measure_first_frame(program, options, done).ms;
 }
 
 void report_start_times(int runs)

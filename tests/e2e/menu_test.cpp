@@ -554,6 +554,15 @@ TEST(MenuChildEnd, AMissingHelpFileIsSeen) {
     EXPECT_EQ(harness::wait_exit(*session), exit_status);
 }
 
+// From the main menu: E, then Yes, to the setup's name prompt.
+void open_name_prompt(Session& session) {
+    ASSERT_TRUE(harness::wait_for_text(session, 23, "<ESC> EXIT")) << harness::screen_text(session);
+    harness::send(session, "E");
+    ASSERT_TRUE(harness::wait_for_text(session, 22, "No[X]")) << harness::screen_text(session);
+    harness::send(session, "y");
+    ASSERT_TRUE(harness::wait_for_text(session, 22, "Enter Student Name:")) << harness::screen_text(session);
+}
+
 // The real thing: a record that cannot be written. The run directory is made
 // immutable, which stops even root from putting the saved record in place; the
 // setup's failure is seen until a key, and the old record stays.
@@ -569,11 +578,7 @@ TEST(MenuChildEnd, AnUnwritableRecordIsSeen) {
         ~Mutable() { harness::run_command({"chattr", "-i", dir}); }
     } undo{fixture.course.path};
     auto session = fixture.start("rmenu");
-    ASSERT_TRUE(harness::wait_for_text(*session, 23, "<ESC> EXIT")) << harness::screen_text(*session);
-    harness::send(*session, "E");
-    ASSERT_TRUE(harness::wait_for_text(*session, 22, "No[X]")) << harness::screen_text(*session);
-    harness::send(*session, "y");
-    ASSERT_TRUE(harness::wait_for_text(*session, 22, "Enter Student Name:"));
+    ASSERT_NO_FATAL_FAILURE(open_name_prompt(*session));
     harness::send(*session, "Al\r");
     ASSERT_TRUE(harness::wait_for_text(*session, 24, "Press any key to return to the menu"))
         << harness::screen_text(*session);
@@ -595,11 +600,7 @@ TEST(MenuChildEnd, ANameTypedOnPastItsEndChoosesNothing) {
     fixture.install("rsetup", "rsetup");
     fixture.write_record(harness::record_text("Old", "8"));
     auto session = fixture.start("rmenu");
-    ASSERT_TRUE(harness::wait_for_text(*session, 23, "<ESC> EXIT")) << harness::screen_text(*session);
-    harness::send(*session, "E");
-    ASSERT_TRUE(harness::wait_for_text(*session, 22, "No[X]")) << harness::screen_text(*session);
-    harness::send(*session, "y");
-    ASSERT_TRUE(harness::wait_for_text(*session, 22, "Enter Student Name:"));
+    ASSERT_NO_FATAL_FAILURE(open_name_prompt(*session));
     harness::send(*session, "Maximilian Alexandersson Cat");
     ASSERT_TRUE(expect_screen(*session, main_screen("No options in progress", "Maximilian Alexanderss", {5, 9, 13, 15}, 5)));
     harness::quiet(*session, std::chrono::milliseconds(300));
