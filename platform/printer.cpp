@@ -89,7 +89,8 @@ std::optional<Answer> in_child(Work work, int limit_ms) {
             break;
         }
         if (ready > 0 && pending_stop_signal() == 0) {
-            drain_signal_wakeup();  // a resize: go on waiting
+            drain_signal_wakeup();  // a resize or a stop and continue: go on waiting
+            take_suspend();
             continue;
         }
         break;
@@ -138,14 +139,57 @@ std::string service_reason(const queue_answer& answer, const std::string& asked)
     return "The print service gave an answer this program does not know.";
 }
 
+// The report written to a file, a fifo or a device, with the same deadline as
+// a print to the service: a reader that stops taking data, or a device that
+// does, makes a failed print, not a program that hangs. The descriptor stays
+// non-blocking and every wait polls the signal pipe too, so a stop signal ends
+// the program at once. A reader that goes away is a failed write (EPIPE), not
+// the end of the program: SIGPIPE is ignored while the report is written.
 bool print_to_file(const std::string& path, std::string_view bytes) {
     const int fd = open_report_file(path);
     if (fd < 0) return false;
-    // The descriptor was opened without waiting; the writes may wait.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    const bool written = write_all(fd, bytes);
-    return ::close(fd) == 0 && written;
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &previous);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(print_limit_ms);
+    bool written = true;
+    while (!bytes.empty()) {
+        const ssize_t count = ::write(fd, bytes.data(), bytes.size());
+        if (count > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(count));
+            continue;
+        }
+        if (count < 0 && errno == EINTR) {
+            if (pending_stop_signal() != 0) break;
+            continue;
+        }
+        if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+            written = false;
+            break;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) {
+            written = false;
+            break;
+        }
+        std::array<pollfd, 2> wanted = {{{fd, POLLOUT, 0}, {signal_wakeup_descriptor(), POLLIN, 0}}};
+        const nfds_t count_polled = wanted[1].fd >= 0 ? 2 : 1;
+        if (::poll(wanted.data(), count_polled, static_cast<int>(left)) < 0 && errno != EINTR) {
+            written = false;
+            break;
+        }
+        if (pending_stop_signal() != 0) break;
+        if ((wanted[1].revents & POLLIN) != 0) {
+            drain_signal_wakeup();  // a resize or a stop and continue: go on writing
+            take_suspend();
+        }
+    }
+    const bool closed = ::close(fd) == 0;
+    ::sigaction(SIGPIPE, &previous, nullptr);
+    if (pending_stop_signal() != 0) handle_pending_signals();
+    return written && closed && bytes.empty();
 }
 
 }  // namespace

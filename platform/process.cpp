@@ -107,6 +107,7 @@ child_end run_and_wait(std::string_view program, std::span<const std::string_vie
             }
             if (waits[1].revents & POLLIN) {
                 drain_signal_wakeup();
+                take_suspend(child);
                 take_resize();
                 continue;
             }

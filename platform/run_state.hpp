@@ -49,6 +49,10 @@ struct run_state {
     // positive, down when negative; 0: no scroll). scroll_mixed is set when other
     // scrolls or clears came as well, so no one scroll describes the change.
     std::int32_t scroll_top, scroll_bottom, scroll_lines, scroll_mixed;
+    // The time the run spent stopped (SIGTSTP until SIGCONT), which the clock
+    // leaves out: the seconds of earlier stops, and when the present stop began
+    // (0: not stopped). Read and written whole (atomic_ref), by every program.
+    std::int64_t stopped_seconds, stopped_since;
 };
 
 // The run's state; valid after start() (terminal.hpp), or a process-local copy

@@ -3,6 +3,8 @@
 // end, so a signal that comes just before a wait begins still ends the wait.
 #pragma once
 
+#include <sys/types.h>
+
 #include <algorithm>
 #include <array>
 #include <csignal>
@@ -29,5 +31,11 @@ int signal_wakeup_descriptor();
 
 // Empties the signal pipe; the flags keep what came.
 void drain_signal_wakeup();
+
+// Acts on a stop (SIGTSTP) or a continue (SIGCONT) that came to the owner of the
+// terminal: it gives the terminal back and stops; continued, it takes the
+// terminal again and has the run repaint whole. A program the owner waits for
+// (child, when given) is stopped and continued with it. True when it did either.
+bool take_suspend(pid_t child = -1);
 
 }  // namespace platform

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -56,6 +57,9 @@ std::string frame_buffer;
 
 volatile std::sig_atomic_t resize_flag = 0;
 volatile std::sig_atomic_t stop_flag = 0;
+// A suspend (SIGTSTP) and a continue (SIGCONT) that came; only the owner takes them.
+volatile std::sig_atomic_t suspend_flag = 0;
+volatile std::sig_atomic_t continue_flag = 0;
 // The signal pipe: reading end, writing end.
 int wakeup_pipe[2] = {-1, -1};
 
@@ -101,14 +105,13 @@ void restore_terminal() {
 }
 
 // Raw mode: no echo, no line editing, no signal or flow-control characters
-// (Ctrl-C and Ctrl-S are keys like any other), bytes as they come.
-void take_terminal() {
-    run_state& s = state();
-    termios settings{};
-    if (tcgetattr(STDIN_FILENO, &settings) != 0) return;
-    std::memcpy(s.saved_settings.data(), &settings, sizeof settings);
-    s.saved_settings_valid = 1;
-    termios raw = settings;
+// (Ctrl-C, Ctrl-Z and Ctrl-S are keys like any other), bytes as they come; made
+// from the settings the terminal had before the run took it.
+void set_raw_mode() {
+    const run_state& s = state();
+    if (!s.saved_settings_valid) return;
+    termios raw;
+    std::memcpy(&raw, s.saved_settings.data(), sizeof raw);
     raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_cflag |= CS8;
@@ -116,10 +119,66 @@ void take_terminal() {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+}
+
+// Raw mode and the alternate screen, from the settings saved before.
+void enter_terminal() {
+    run_state& s = state();
+    set_raw_mode();
     write_terminal(enter_sequence);
     s.terminal_taken = 1;
     read_terminal_size();
     invalidate_terminal();
+}
+
+void take_terminal() {
+    run_state& s = state();
+    termios settings{};
+    if (tcgetattr(STDIN_FILENO, &settings) != 0) return;
+    std::memcpy(s.saved_settings.data(), &settings, sizeof settings);
+    s.saved_settings_valid = 1;
+    enter_terminal();
+}
+
+// A stop asked for with SIGTSTP: the owner gives the shell its terminal back
+// (the modes, the normal screen, the cursor) and stops. A job-control shell
+// sends SIGTSTP to the whole job, so the run's other programs stop by
+// themselves; the clock stands still from here on.
+void suspend_run() {
+    run_state& s = state();
+    std::atomic_ref<std::int64_t>(s.stopped_since).store(real_time_seconds());
+    restore_terminal();
+    raise(SIGSTOP);
+}
+
+// Going on after SIGCONT: the time stopped is left out of the clock, raw mode
+// and the alternate screen are taken again (the shell may have changed the
+// modes meanwhile), and every program of the run is told to repaint whole, as
+// after a resize.
+void resume_run() {
+    run_state& s = state();
+    std::atomic_ref<std::int64_t> since(s.stopped_since);
+    if (const std::int64_t began = since.load(); began != 0) {
+        std::atomic_ref<std::int64_t>(s.stopped_seconds).fetch_add(std::max<std::int64_t>(real_time_seconds() - began, 0));
+        since.store(0);
+    }
+    if (!output_is_terminal || !s.saved_settings_valid) return;
+    if (s.terminal_taken)
+        set_raw_mode();
+    else
+        enter_terminal();
+    invalidate_terminal();
+    ::kill(0, SIGWINCH);
+}
+
+void on_suspend_signal(int) {
+    suspend_flag = 1;
+    wake_waits();
+}
+
+void on_continue_signal(int) {
+    continue_flag = 1;
+    wake_waits();
 }
 
 void on_stop_signal(int signal_number) {
@@ -147,6 +206,14 @@ void install_handlers() {
     for (int signal_number : stop_signals) sigaction(signal_number, &action, nullptr);
     action.sa_handler = on_resize_signal;
     sigaction(SIGWINCH, &action, nullptr);
+    // Only the owner gives the terminal back for a stop; the run's other programs
+    // stop and go on as any program does.
+    if (state().owner_pid == getpid() && state().terminal_taken) {
+        action.sa_handler = on_suspend_signal;
+        sigaction(SIGTSTP, &action, nullptr);
+        action.sa_handler = on_continue_signal;
+        sigaction(SIGCONT, &action, nullptr);
+    }
     action.sa_handler = on_crash_signal;
     for (std::size_t i = 0; i < crash_signals.size(); ++i)
         sigaction(crash_signals[i], &action, &previous_crash_actions[i]);
@@ -339,8 +406,26 @@ void fail_with_lines(std::string_view lines, int status, std::string_view note) 
     std::exit(status);
 }
 
+bool take_suspend(pid_t child) {
+    bool taken = false;
+    if (suspend_flag != 0) {
+        suspend_flag = 0;
+        if (child > 0) ::kill(child, SIGSTOP);
+        suspend_run();
+        taken = true;
+    }
+    if (continue_flag != 0) {
+        continue_flag = 0;
+        resume_run();
+        if (child > 0) ::kill(child, SIGCONT);
+        taken = true;
+    }
+    return taken;
+}
+
 void handle_pending_signals() {
     drain_signal_wakeup();
+    take_suspend();
     take_resize();
     if (pending_stop_signal() != 0) hang_up();
 }

@@ -5,9 +5,13 @@
 // tests are in print_service_test.cpp.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -157,6 +161,40 @@ TEST(ScorePrint, FilePrinterMessages) {
         harness::send_key(s, Key::space);
         EXPECT_TRUE(harness::wait_until(s, [&] { return harness::screen_text(s) == screen; })) << harness::screen_text(s);
     }
+}
+
+// A fifo whose reader has stopped reading (its pipe is full): the report gets
+// "REPORT NOT PRINTED" once the print's deadline has passed, never a screen that
+// hangs; and SIGTERM while it prints ends the program at once.
+TEST(ScorePrint, AFifoThatStopsReadingIsBounded) {
+    score_fixture::ScoreRun run(score_fixture::thirty_three_right);
+    const std::string fifo = run.dir.file("printer");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    const int filler = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_TRUE(reader >= 0 && filler >= 0);
+    const std::string block(4096, 'x');
+    while (::write(filler, block.data(), block.size()) > 0) {
+    }
+    ASSERT_TRUE(run.start({{"VEL_PRINTER", fifo}}));
+    Session& s = *run.session;
+    const std::string screen = harness::screen_text(s);
+    harness::send_key(s, Key::f9);
+    ASSERT_TRUE(harness::wait_until(s, [&] { return row_has(s, score_fixture::message_row, 33, "P R I N T I N G"); }));
+    // The deadline is six seconds; the harness waits ten.
+    EXPECT_TRUE(harness::wait_until(s, [&] {
+        return row_has(s, score_fixture::message_row, score_fixture::message_col, "  REPORT NOT PRINTED");
+    })) << harness::screen_text(s);
+    harness::send_key(s, Key::space);
+    EXPECT_TRUE(harness::wait_until(s, [&] { return harness::screen_text(s) == screen; })) << harness::screen_text(s);
+
+    harness::send_key(s, Key::f9);
+    ASSERT_TRUE(harness::wait_until(s, [&] { return row_has(s, score_fixture::message_row, 33, "P R I N T I N G"); }));
+    harness::pump(s, harness::milliseconds(300));
+    harness::send_signal(s, SIGTERM);
+    EXPECT_EQ(harness::wait_exit(s, harness::milliseconds(1000)), harness::signalled(SIGTERM));
+    ::close(reader);
+    ::close(filler);
 }
 
 }  // namespace

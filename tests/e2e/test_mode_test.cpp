@@ -633,6 +633,42 @@ TEST(TestModeRecord, HangupAndTerminateSaveTheRecord) {
     }
 }
 
+// The state letter of a process, as /proc shows it ('T' when stopped), or 0.
+char process_state(pid_t pid) {
+    const std::string stat = harness::read_file("/proc/" + std::to_string(pid) + "/stat").value_or("");
+    const std::size_t end = stat.rfind(')');
+    return end != std::string::npos && end + 2 < stat.size() ? stat[end + 2] : '\0';
+}
+
+// SIGTSTP gives the terminal back (the normal screen, the cursor) and stops the
+// test; SIGCONT takes the terminal again and repaints the whole screen. The
+// clock leaves out the time stopped, and the next key (read in raw mode, with
+// no Enter after it) answers the question that was on the screen.
+TEST(TestModeTerminal, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
+    TestRun run(harness::record_text(student));
+    ASSERT_TRUE(run.begin(1));
+    Session& s = *run.session;
+    ASSERT_TRUE(harness::wait_until(s, [&] { return clock_seconds(s).has_value(); }));
+    const std::string screen = below_clock(s);
+    const int seconds = *clock_seconds(s);
+
+    harness::send_signal(s, SIGTSTP);
+    EXPECT_TRUE(harness::wait_until(s, [&] { return !s.alt_screen && s.cursor.visible && process_state(s.pid) == 'T'; }))
+        << "state " << process_state(s.pid) << ", alternate screen " << s.alt_screen;
+    harness::pump(s, harness::milliseconds(3000));
+    EXPECT_EQ(process_state(s.pid), 'T');
+
+    harness::send_signal(s, SIGCONT);
+    EXPECT_TRUE(harness::wait_until(s, [&] { return s.alt_screen && below_clock(s) == screen; }))
+        << "before:\n" << screen << "after:\n" << below_clock(s);
+    ASSERT_TRUE(harness::wait_until(s, [&] { return clock_seconds(s).has_value(); }));
+    EXPECT_GE(*clock_seconds(s), seconds - 1) << "the three seconds stopped are left out";
+    harness::send(s, "b");
+    ASSERT_TRUE(run.on_question(2, 0));
+    EXPECT_TRUE(run.record_codes(codes("2")));
+    EXPECT_EQ(run.leave(), exit_status);
+}
+
 // A SIGKILL gives the program no chance to save: the answers given before it
 // are in the file all the same, since each was saved the moment it was given.
 TEST(TestModeRecord, KillAfterAnswersKeepsThem) {

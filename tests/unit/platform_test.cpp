@@ -1,8 +1,13 @@
 // The platform's smaller pieces: code page 437, the BIOS scroll, the terminfo
-// colour count and starting sibling programs.
+// colour count, starting sibling programs and printing to a fifo.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cerrno>
 #include <cstdlib>
@@ -13,6 +18,7 @@
 #include <vector>
 
 #include "platform/cp437.hpp"
+#include "platform/printer.hpp"
 #include "platform/process.hpp"
 #include "platform/terminfo.hpp"
 #include "platform/video.hpp"
@@ -177,6 +183,35 @@ TEST_F(StartPrograms, ReplacementKeepsTheProcess) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 3);
     EXPECT_EQ(logged(), "rskmenu.exe\texecl\ttwo\n");
+}
+
+// A fifo printer whose reader goes away in the middle of a report: the print
+// fails, soon, and the program goes on (no SIGPIPE ends it). The fifo is full
+// before the print starts, so the report waits for room that never comes.
+TEST(FilePrinter, AReaderThatGoesAwayIsAFailedPrintNotTheEnd) {
+    char pattern[] = "/tmp/vel_fifo_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string fifo = std::string(pattern) + "/printer";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const int filler = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(filler, 0);
+    const std::string block(4096, 'x');
+    while (::write(filler, block.data(), block.size()) > 0) {
+    }
+    ::setenv("VEL_PRINTER", fifo.c_str(), 1);
+    std::thread goes_away([reader] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::close(reader);
+    });
+    const auto begun = std::chrono::steady_clock::now();
+    EXPECT_FALSE(platform::print_document("the report\n", "test"));
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(3));
+    goes_away.join();
+    ::unsetenv("VEL_PRINTER");
+    ::close(filler);
+    std::filesystem::remove_all(pattern);
 }
 
 }  // namespace
