@@ -449,6 +449,12 @@ std::int64_t queued_age_ms() {
     return now - run.input_first_ms;
 }
 
+// The age of bytes behind dropped ones: as remove_queued would leave the head's.
+std::int64_t age_behind_dropped_ms() {
+    const std::int64_t now = monotonic_ms();
+    return now - std::min(now, std::max(state().input_first_ms, last_read_ms));
+}
+
 enum class read_outcome { bytes, nothing, interrupted, ended };
 
 // Reads what standard input has into the queue's free space; what does not fit
@@ -500,15 +506,26 @@ bool fill_queue(int timeout_ms) {
 }
 
 // Decodes the head of the queue, dropping what is no key, until a key or a
-// pending prefix (or nothing) is left. The key stays queued.
+// pending prefix (or nothing) is left. The key stays queued. What is dropped
+// goes in one move at the end, so a queue full of malformed sequences costs
+// time in proportion to its length, not to its square.
 decode_result next_queued_key(bool input_ended) {
+    const auto queued = queued_bytes();
+    std::size_t dropped = 0;
     for (;;) {
-        const auto bytes = queued_bytes();
-        if (bytes.empty()) return need_more(0);
-        const bool wait_expired = input_ended || queued_age_ms() >= escape_wait_ms;
+        const auto bytes = queued.subspan(dropped);
+        if (bytes.empty()) {
+            remove_queued(dropped);
+            return need_more(0);
+        }
+        const std::int64_t age = dropped == 0 ? queued_age_ms() : age_behind_dropped_ms();
+        const bool wait_expired = input_ended || age >= escape_wait_ms;
         const decode_result result = decode_key(bytes, wait_expired);
-        if (result.kind != decode_kind::not_sequence) return result;
-        remove_queued(result.used);
+        if (result.kind != decode_kind::not_sequence) {
+            remove_queued(dropped);
+            return result;
+        }
+        dropped += std::clamp<std::size_t>(result.used, 1, bytes.size());
     }
 }
 

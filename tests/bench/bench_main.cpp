@@ -28,6 +28,8 @@
 //    with 256 colours (and in 24-bit colour), and the time to make each.
 // 10. The class view: the time `velcourse scores --course` takes over 10,000 run
 //    directories given as arguments (records with varied answers, one key).
+// 11. The key queue: 32 KB of malformed escape sequences pasted into rsetup,
+//    then a key; the time and CPU until the key has its effect.
 //
 // Usage: vel_bench [runs]   (default 50)
 #include "platform/chafa/picture_frame.hpp"
@@ -220,6 +222,38 @@ void report_idle_cpu()
     long ticks = *after - *before;
     double ms = 1000.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
     std::printf("CPU while waiting 1 s for a key: %ld ticks = %.1f ms (target: none)\n", ticks, ms);
+}
+
+// 32 KB of malformed escape sequences pasted at rsetup's choice, then Y: the
+// time and CPU until the name prompt shows, which is the time the key queue
+// takes to drop them.
+void report_malformed_paste()
+{
+    harness::TempDir dir;
+    auto session = setup_at_choice(dir);
+    if (!session) {
+        std::printf("malformed paste: rsetup never showed its first frame\n");
+        return;
+    }
+    std::string junk;
+    const std::string_view pieces[] = {"\x1b[1;", "\x1b[[", "\x1bO1", "\x1b[9999999999", "\x1b[?\x01"};
+    for (std::size_t i = 0; junk.size() < 32 * 1024; ++i)
+        junk += pieces[i % std::size(pieces)];
+    auto before = harness::cpu_ticks(session->pid);
+    auto begin = Clock::now();
+    // A whole unknown sequence last, so that the Y is a key of its own.
+    harness::send(*session, junk + "\x1b[99zy");
+    const bool prompt = harness::wait_for_text(*session, choice_row, "Enter Student Name:", milliseconds(60000));
+    const double ms = elapsed_ms(begin);
+    auto after = harness::cpu_ticks(session->pid);
+    if (!prompt || !before || !after) {
+        std::printf("malformed paste: the name prompt never came\n");
+        return;
+    }
+    const double cpu_ms =
+        1000.0 * static_cast<double>(*after - *before) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    std::printf("%zu bytes of malformed escape sequences, then a key: %.1f ms to the key's effect, %.0f ms of CPU\n",
+                junk.size(), ms, cpu_ms);
 }
 
 // Menus and passages ------------------------------------------------------
@@ -674,6 +708,7 @@ int main(int argc, char** argv)
     report_start_times(runs);
     report_mark_move();
     report_idle_cpu();
+    report_malformed_paste();
     report_menu();
     report_passage();
     report_test();
