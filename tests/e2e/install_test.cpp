@@ -327,6 +327,31 @@ TEST_F(Install, LaterStartKeepsTheRecordAndTheUsersFilesAndMendsLinks) {
     EXPECT_EQ(permissions(run_dir), 0750u) << "an existing run directory keeps its mode";
 }
 
+// A regular file in place of a course file stays when it is the user's own (as
+// above), but gives way to the link when another user owns it, and the start
+// says so on standard error, one line for that file and none for the user's.
+TEST_F(Install, AnotherUsersFileInPlaceOfACourseFileGivesWayToTheLink) {
+    harness::TempDir home;
+    const std::string run_dir = home.path + "/.local/share/vel/course";
+    run_as_user(vel(), home.path, {});  // makes the run directory (the suite then finds no terminal)
+    for (std::string_view name : {"menu1.hlp", "vel_r.hlp"}) {
+        fs::remove(run_dir + "/" + std::string(name));
+        fs::copy_file(course() + "/" + std::string(name), run_dir + "/" + std::string(name));
+    }
+    ASSERT_EQ(::chown((run_dir + "/menu1.hlp").c_str(), 65534, 65534), 0);
+
+    const Result later = run_as_user(vel(), home.path, {});
+    const std::string real_run = fs::canonical(run_dir).string();
+    EXPECT_NE(later.err.find("vel: replaced " + real_run +
+                             "/menu1.hlp by the link to the course file, since another user ("),
+              std::string::npos)
+        << later.err;
+    EXPECT_EQ(later.err.find("vel_r.hlp"), std::string::npos) << later.err;
+    std::error_code error;
+    EXPECT_EQ(fs::read_symlink(run_dir + "/menu1.hlp", error), fs::canonical(course()) / "menu1.hlp");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(run_dir + "/vel_r.hlp")));
+}
+
 // Where the run directory is: XDG_DATA_HOME when it is absolute, VEL_HOME above
 // all, a course's own name for a course given with --course, and the course's
 // own directory, with no links, when VEL_HOME is that directory.
