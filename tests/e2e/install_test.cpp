@@ -441,10 +441,11 @@ TEST_F(Install, CoursesOfOneNameGetARunDirectoryEach) {
 }
 
 // A run directory that is not the user's own (another user owns it, or others
-// may write in it, the course's own directory as VEL_HOME too) and a record
-// that another user owns: each is refused before anything is made or started,
-// with one line on standard error (the suite, started, would add its own about
-// the terminal), and status 1.
+// may write in it, the course's own directory as VEL_HOME too), a record that
+// another user owns, and an empty or unset HOME with nothing else to place the
+// run directory: each is refused before anything is made or started, with one
+// line on standard error (the suite, started, would add its own about the
+// terminal), and status 1.
 TEST_F(Install, RefusesWhatIsNotTheUsersOwn) {
     harness::TempDir place;
     const std::string base = fs::canonical(place.path).string();  // as the launcher names the directories
@@ -478,6 +479,9 @@ TEST_F(Install, RefusesWhatIsNotTheUsersOwn) {
          "chmod go-w '" + spare + "'\n"},
         {"a record another user owns", [&] { give_away(run_dir + "/sr_vel.dat"); }, {{"HOME", home}}, {}, run_dir,
          "vel: the student record " + run_dir + "/sr_vel.dat is owned by another user ("},
+        {"HOME empty", [] {}, {{"HOME", ""}}, {}, run_dir,
+         "vel: HOME is empty, and neither is VEL_HOME or XDG_DATA_HOME: set HOME to your home directory"},
+        {"HOME unset", [] {}, {}, {}, run_dir, "vel: HOME is not set"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -491,7 +495,9 @@ TEST_F(Install, RefusesWhatIsNotTheUsersOwn) {
 
         std::vector<std::string> argv{vel()};
         argv.insert(argv.end(), row.args.begin(), row.args.end());
-        const Result refused = run(argv, row.env, unset_for(row.env));
+        std::vector<std::string> unset = unset_for(row.env);
+        if (row.env.empty()) unset.emplace_back("HOME");
+        const Result refused = run(argv, row.env, unset);
         EXPECT_EQ(refused.status, 1);
         EXPECT_EQ(refused.out, "");
         EXPECT_EQ(refused.err.rfind(row.message, 0), 0u) << refused.err;
