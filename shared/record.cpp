@@ -12,8 +12,9 @@
 // Writing never touches the old file until the new one is complete: the record
 // goes to a fresh temporary file in the same directory, is flushed to disk, and
 // is renamed over the old one, so a failure at any point leaves the old record
-// whole. A save that was killed before its rename leaves its temporary behind;
-// the next save that completes removes every such file.
+// whole. The new file takes the old one's permission bits. A save that was
+// killed before its rename leaves its temporary behind; the next save that
+// completes removes every such file.
 #include "shared/record.hpp"
 
 #include <dirent.h>
@@ -385,6 +386,11 @@ void write_scores(status_rule rule) {
     const int fd = create_temporary(path);
     if (fd < 0) toolkit::fatal(toolkit::error_open, tag);
     const std::int16_t status = rule != nullptr ? rule() : mode_status;
+    // A record the user made read-only (or shared with a group) stays so; a
+    // first record keeps the mode it was created with.
+    struct stat old_record {};
+    const bool has_old = ::stat(file_name, &old_record) == 0;
+    if (has_old && ::fchmod(fd, old_record.st_mode & 07777) != 0) abandon(fd, path);
     if (!platform::write_all(fd, record_text(status)) || ::fsync(fd) != 0) abandon(fd, path);
     if (::close(fd) != 0) abandon(-1, path);
     if (::rename(path.c_str(), file_name) != 0) abandon(-1, path);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -326,6 +327,31 @@ TEST_F(Install, LaterStartKeepsTheRecordAndTheUsersFilesAndMendsLinks) {
     EXPECT_EQ(permissions(run_dir), 0750u) << "an existing run directory keeps its mode";
 }
 
+// A regular file in place of a course file stays when it is the user's own (as
+// above), but gives way to the link when another user owns it, and the start
+// says so on standard error, one line for that file and none for the user's.
+TEST_F(Install, AnotherUsersFileInPlaceOfACourseFileGivesWayToTheLink) {
+    harness::TempDir home;
+    const std::string run_dir = home.path + "/.local/share/vel/course";
+    run_as_user(vel(), home.path, {});  // makes the run directory (the suite then finds no terminal)
+    for (std::string_view name : {"menu1.hlp", "vel_r.hlp"}) {
+        fs::remove(run_dir + "/" + std::string(name));
+        fs::copy_file(course() + "/" + std::string(name), run_dir + "/" + std::string(name));
+    }
+    ASSERT_EQ(::chown((run_dir + "/menu1.hlp").c_str(), 65534, 65534), 0);
+
+    const Result later = run_as_user(vel(), home.path, {});
+    const std::string real_run = fs::canonical(run_dir).string();
+    EXPECT_NE(later.err.find("vel: replaced " + real_run +
+                             "/menu1.hlp by the link to the course file, since another user ("),
+              std::string::npos)
+        << later.err;
+    EXPECT_EQ(later.err.find("vel_r.hlp"), std::string::npos) << later.err;
+    std::error_code error;
+    EXPECT_EQ(fs::read_symlink(run_dir + "/menu1.hlp", error), fs::canonical(course()) / "menu1.hlp");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(run_dir + "/vel_r.hlp")));
+}
+
 // Where the run directory is: XDG_DATA_HOME when it is absolute, VEL_HOME above
 // all, a course's own name for a course given with --course, and the course's
 // own directory, with no links, when VEL_HOME is that directory.
@@ -412,6 +438,72 @@ TEST_F(Install, CoursesOfOneNameGetARunDirectoryEach) {
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("holds the record for the course in"), std::string::npos) << refused.err;
     EXPECT_EQ(harness::read_file(first_run + "/sr_vel.dat"), named);
+}
+
+// A run directory that is not the user's own (another user owns it, or others
+// may write in it, the course's own directory as VEL_HOME too), a record that
+// another user owns, and an empty or unset HOME with nothing else to place the
+// run directory: each is refused before anything is made or started, with one
+// line on standard error (the suite, started, would add its own about the
+// terminal), and status 1.
+TEST_F(Install, RefusesWhatIsNotTheUsersOwn) {
+    harness::TempDir place;
+    const std::string base = fs::canonical(place.path).string();  // as the launcher names the directories
+    const std::string home = base + "/home", run_dir = home + "/.local/share/vel/course";
+    const std::string spare = base + "/spare course";
+    fs::create_directories(spare);
+    harness::copy_files(course(), spare);
+    const std::string record = harness::record_text("Ann", "1", std::string(40, '2'));
+    const auto set_mode = [](const std::string& path, mode_t mode) { ASSERT_EQ(::chmod(path.c_str(), mode), 0); };
+    const auto give_away = [](const std::string& path) { ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0); };
+    struct Row {
+        std::string name;
+        std::function<void()> arrange;  // on a run directory of the user's own with a record
+        Environment env;
+        std::vector<std::string> args;
+        std::string untouched;  // a directory where nothing may be made or removed
+        std::string message;    // how the line begins
+    };
+    const Row rows[] = {
+        {"writable by all", [&] { set_mode(run_dir, 0777); }, {{"HOME", home}}, {}, run_dir,
+         "vel: the run directory " + run_dir + " is writable by all users (drwxrwxrwx); make it your own with: "
+         "chmod go-w " + run_dir + "\n"},
+        {"writable by its group", [&] { set_mode(run_dir, 0770); }, {{"HOME", home}}, {}, run_dir,
+         "vel: the run directory " + run_dir + " is writable by its group (drwxrwx---); make it your own with: "
+         "chmod go-w " + run_dir + "\n"},
+        {"owned by another user", [&] { give_away(run_dir); }, {{"HOME", home}}, {}, run_dir,
+         "vel: the run directory " + run_dir + " is owned by another user ("},
+        {"the course's own directory, writable by its group", [&] { set_mode(spare, 0775); },
+         {{"HOME", home}, {"VEL_HOME", spare}}, {"--course", spare}, spare,
+         "vel: the run directory " + spare + " is writable by its group (drwxrwxr-x); make it your own with: "
+         "chmod go-w '" + spare + "'\n"},
+        {"a record another user owns", [&] { give_away(run_dir + "/sr_vel.dat"); }, {{"HOME", home}}, {}, run_dir,
+         "vel: the student record " + run_dir + "/sr_vel.dat is owned by another user ("},
+        {"HOME empty", [] {}, {{"HOME", ""}}, {}, run_dir,
+         "vel: HOME is empty, and neither is VEL_HOME or XDG_DATA_HOME: set HOME to your home directory"},
+        {"HOME unset", [] {}, {}, {}, run_dir, "vel: HOME is not set"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(home);
+        fs::create_directories(run_dir);
+        set_mode(run_dir, 0700);
+        harness::write_file(run_dir + "/sr_vel.dat", record);
+        set_mode(spare, 0755);
+        ASSERT_NO_FATAL_FAILURE(row.arrange());
+        const std::set<std::string> before = names_in(row.untouched);
+
+        std::vector<std::string> argv{vel()};
+        argv.insert(argv.end(), row.args.begin(), row.args.end());
+        std::vector<std::string> unset = unset_for(row.env);
+        if (row.env.empty()) unset.emplace_back("HOME");
+        const Result refused = run(argv, row.env, unset);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err.rfind(row.message, 0), 0u) << refused.err;
+        EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+        EXPECT_EQ(names_in(row.untouched), before) << "nothing made, nothing removed";
+    }
 }
 
 // vel's own statuses: 0 for a normal end (the tests above end at the menu and

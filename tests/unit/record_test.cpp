@@ -216,6 +216,25 @@ TEST_F(Record, RoundTripKeepsEveryField) {
     EXPECT_EQ(status.st_mode & 0777, 0644u) << "created as a plain file is, under the umask";
 }
 
+// A save replaces the file, but not its permissions: a read-only record stays
+// read-only, and one wider than the umask stays as wide.
+TEST_F(Record, ASaveKeepsTheOldRecordsMode) {
+    const mode_t old_mask = umask(022);
+    for (const mode_t mode : {0444u, 0600u, 0664u}) {
+        SCOPED_TRACE(mode);
+        write_whole(record::file_name, "Old\n0500\n0500\n1\n99\n" + std::string(40, '2'));
+        ASSERT_EQ(chmod(record::file_name, mode), 0);
+        record::set_name("New\n");
+        record::write_scores(status_zero);
+        EXPECT_EQ(read_whole(record::file_name).rfind("New\n", 0), 0u);
+        struct stat status {};
+        ASSERT_EQ(stat(record::file_name, &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, mode);
+        ASSERT_EQ(unlink(record::file_name), 0);
+    }
+    umask(old_mask);
+}
+
 TEST_F(Record, ANameWithoutNewlineIsWrittenWithOne) {
     write_whole(record::file_name, "Kim");
     record::read_scores();
