@@ -390,7 +390,7 @@ void write_scores(status_rule rule) {
     // first record keeps the mode it was created with.
     struct stat old_record {};
     const bool has_old = ::stat(file_name, &old_record) == 0;
-    if (has_old && ::fchmod(fd, old_record.st_mode & 07777) != 0) abandon(fd, path);
+    if (has_old && ::fchmod(fd, old_record.st_mode & 0777) != 0) abandon(fd, path);
     if (!platform::write_all(fd, record_text(status)) || ::fsync(fd) != 0) abandon(fd, path);
     if (::close(fd) != 0) abandon(-1, path);
     if (::rename(path.c_str(), file_name) != 0) abandon(-1, path);
