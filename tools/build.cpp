@@ -2,22 +2,26 @@
 //
 // Each source is read whole and compiled in memory: the passages wrapped and
 // counted, the questions laid out, every count and row field worked out, the
-// questions numbered, the logo's pixels packed into the picture's memory. Only
-// a source that compiled without error has its files written, so a fault never
-// leaves a half-written item file behind; the answer key needs all four
-// practice-test sources.
+// questions numbered, the logo's pixels packed into the picture's memory. The
+// files are written into a directory of the build's own and checked there; only
+// a course without error goes into OUT, so a fault never leaves a half-written
+// course behind. The answer key needs all four practice-test sources.
 //
 // Every byte of a compiled line keeps the place in its source it came from, so
 // what the check of the written course finds is reported where the author
 // writes it, not in a file the author never edits.
 #include "tools/build.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <span>
@@ -25,7 +29,10 @@
 #include "platform/files.hpp"
 #include "platform/picture_layout.hpp"
 #include "shared/course.hpp"
+#include "shared/record.hpp"
+#include "shared/scoring.hpp"
 #include "tools/check.hpp"
+#include "tools/files.hpp"
 
 namespace velcourse {
 
@@ -87,25 +94,31 @@ struct source_line {
 // regular file (a fifo would make the build wait for a writer).
 constexpr std::size_t most_source_bytes = std::size_t{16} << 20;
 
-std::optional<std::vector<source_line>> read_source(const std::string& path) {
-    std::FILE* file = platform::open_regular_file(path.c_str(), most_source_bytes);
-    if (file == nullptr) return std::nullopt;
+// A source's lines; none when it cannot be read, with the reason in refusal
+// (empty when the source is missing).
+std::optional<std::vector<source_line>> read_source(const std::string& path, std::string& refusal) {
+    const file_bytes file = read_bytes(path, most_source_bytes, "a source");
+    refusal = file.refusal;
+    if (!file.found) return std::nullopt;
     std::vector<source_line> lines;
-    std::string text;
+    const std::string& bytes = file.bytes;
     int number = 0;
-    bool more = true;
-    while (more) {
-        text.clear();
-        int byte = 0;
-        while ((byte = std::getc(file)) != EOF && byte != '\n') text += static_cast<char>(byte);
-        more = byte != EOF;
-        if (!more && text.empty()) break;
-        ++number;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        std::string text = bytes.substr(start, end - start);
         while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.pop_back();
-        lines.push_back({number, text});
+        lines.push_back({++number, std::move(text)});
+        start = end + 1;
     }
-    std::fclose(file);
     return lines;
+}
+
+// "the source is missing (it makes velr05.dat)", or what it is instead.
+std::string unread_source(const std::string& refusal, std::string_view makes) {
+    return "the source " + (refusal.empty() ? std::string("is missing") : refusal) + " (it makes " + std::string(makes) +
+           ")";
 }
 
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
@@ -886,15 +899,143 @@ std::optional<std::string> compile_logo(const std::vector<source_line>& lines, d
     return picture;
 }
 
-bool write_text(const fs::path& path, const std::string& text, std::vector<diagnostic>& list) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-        list.push_back({path.string(), 0, 0, severity::error, "cannot write this file"});
-        return false;
+// ---------------------------------------------------------------- the output directory
+//
+// A build writes only new files, into a directory made for it: inside OUT when
+// OUT is there, so that they move into place on OUT's own file system (OUT a
+// mount point, or a link to a directory, too), else beside where OUT is to be.
+// Only when the whole build and its check have passed do they move into OUT,
+// each renamed over the name it replaces, which replaces a link there and never
+// follows it; what else OUT holds is left alone. A build that fails removes its
+// directory, and OUT is as it was.
+
+constexpr std::string_view staging_name = ".velcourse-build-XXXXXX";  // for mkdtemp
+
+// The link the launcher keeps in a run directory to the course it is for.
+constexpr std::string_view course_link_name = ".course";
+
+// The names of every file a build makes.
+std::vector<std::string> course_file_names() {
+    std::vector<std::string> names;
+    for (const auto table : {std::span<const std::string_view>(course::test_item_files),
+                             std::span<const std::string_view>(course::test_passage_files),
+                             std::span<const std::string_view>(course::skill_item_files),
+                             std::span<const std::string_view>(course::skill_passage_files)})
+        for (std::size_t i = 1; i < table.size(); ++i) names.emplace_back(table[i]);
+    for (const help_kind& kind : help_files) names.push_back(std::string(kind.name) + ".hlp");
+    names.emplace_back(scoring::key_file_name);
+    names.emplace_back("vellogo.pic");
+    return names;
+}
+
+std::string reason_of(int error) { return std::strerror(error); }
+
+// True when anything is at path, a link to nothing too.
+bool present(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+bool is_own_file(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// Where a build goes.
+struct output {
+    std::string dir;      // OUT without its trailing slashes
+    bool exists = false;  // OUT is a directory already, or a link to one
+    std::string staging;  // the build's own directory
+};
+
+// Why OUT cannot take a build, or "" when it can.
+std::string unfit_output(output& place) {
+    const std::string& dir = place.dir;
+    if (dir.empty()) return "the output directory has no name";
+    struct stat status {};
+    if (::lstat(dir.c_str(), &status) != 0) {
+        if (errno == ENOENT) return "";
+        return "the output directory cannot be looked at: " + reason_of(errno);
     }
-    return true;
+    if (S_ISLNK(status.st_mode) && ::stat(dir.c_str(), &status) != 0) {
+        if (errno != ENOENT) return "the output directory is a link that cannot be followed: " + reason_of(errno);
+        std::error_code error;
+        const std::string target = fs::read_symlink(dir, error).string();
+        return "the output directory is a link to " + target +
+               ", which is not there; make that directory first, or remove the link";
+    }
+    if (!S_ISDIR(status.st_mode)) return "this is no directory; OUT names the directory the course is built into";
+    place.exists = true;
+    if (present(join(dir, course_link_name)))
+        return "this is a student's run directory (its link " + std::string(course_link_name) +
+               " names the course it is for), and building here would overwrite the course it links to; build into "
+               "the course's own directory";
+    if (present(join(dir, record::file_name))) {
+        // A course run in its own directory holds a record beside course files
+        // that are its own; it may be built again, the record left alone.
+        for (const std::string& name : course_file_names())
+            if (!is_own_file(join(dir, name)))
+                return "this holds a student record, " + std::string(record::file_name) +
+                       ", and no course of its own: it looks like a student's run directory, and building here would "
+                       "overwrite the course it links to";
+    }
+    return "";
+}
+
+// Makes the build's own directory; an error message when it cannot.
+std::string make_staging(output& place) {
+    fs::path base(place.dir);
+    if (!place.exists) {
+        // Beside OUT: in the nearest of its parents that is there.
+        base = base.parent_path();
+        std::error_code error;
+        while (!base.empty() && !fs::exists(base, error) && base != base.parent_path()) base = base.parent_path();
+        if (base.empty()) base = ".";
+    }
+    std::string name = join(base.string(), staging_name);
+    if (::mkdtemp(name.data()) == nullptr)
+        return "cannot make a directory to build in, in " + base.string() + ": " + reason_of(errno);
+    place.staging = name;
+    return "";
+}
+
+// The built files from the build's directory into OUT, or the directory itself
+// as OUT when OUT is new. Within OUT's file system, in a directory the build could
+// make its own in, only a directory in a file's place stops a rename (short of a
+// failing disk), and that is looked for before the first move, so a build goes
+// in whole.
+void put_in_place(const output& place, const std::string& out, const std::vector<std::string>& names,
+                  std::vector<diagnostic>& list) {
+    auto fail = [&](const std::string& file, std::string message) {
+        list.push_back({file, 0, 0, severity::error, std::move(message)});
+    };
+    if (!place.exists) {
+        std::error_code error;
+        const fs::path parent = fs::path(place.dir).parent_path();
+        if (!parent.empty()) fs::create_directories(parent, error);
+        // mkdtemp made it private; OUT is as a directory made anew would be.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        if (error) {
+            fail(out, "cannot make the directories the output directory goes in: " + error.message());
+        } else if (::chmod(place.staging.c_str(), 0777 & ~mask) != 0 ||
+                   ::rename(place.staging.c_str(), place.dir.c_str()) != 0) {
+            fail(out, "cannot put the built course in place: " + reason_of(errno));
+        }
+        return;
+    }
+    for (const std::string& name : names) {
+        struct stat status {};
+        if (::lstat(join(place.dir, name).c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+            fail(join(out, name), "is a directory; the build would put this course file in its place");
+            return;
+        }
+    }
+    for (const std::string& name : names)
+        if (::rename(join(place.staging, name).c_str(), join(place.dir, name).c_str()) != 0) {
+            fail(join(out, name), "cannot be put in place: " + reason_of(errno));
+            return;
+        }
 }
 
 // ---------------------------------------------------------------- back to the sources
@@ -904,13 +1045,6 @@ struct origin {
     std::string source;
     std::vector<out_line> lines;
 };
-
-// A file of OUT as the check names it: the directory as given, "/", the name.
-std::string checked_name(const std::string& dir, std::string_view name) {
-    if (dir.empty()) return std::string(name);
-    if (dir.back() == '/') return dir + std::string(name);
-    return dir + "/" + std::string(name);
-}
 
 // What the check found in a compiled file, moved to the place in its source that
 // the line, and the byte at the column, came from. A message about a column past a
@@ -975,19 +1109,35 @@ std::vector<std::string> wrap(std::string_view text, int width, int max_bytes, s
 std::vector<diagnostic> build_course(const std::string& src, const std::string& out, build_summary* summary) {
     std::vector<diagnostic> list;
     build_summary made;
-    std::map<std::string, origin> origins;  // by the compiled file's name in the check's messages
-    auto write = [&](const compiled_file& file, const std::string& source) {
-        if (!write_text(fs::path(out) / file.name, text_of(file), list)) return false;
-        ++made.files;
-        origins[checked_name(out, file.name)] = {source, file.lines};
-        return true;
-    };
-    std::error_code error;
-    fs::create_directories(out, error);
-    if (error) {
-        list.push_back({out, 0, 0, severity::error, "cannot make the output directory: " + error.message()});
+    output place;
+    place.dir = out;
+    while (place.dir.size() > 1 && place.dir.back() == '/') place.dir.pop_back();
+    std::string unfit = unfit_output(place);
+    if (unfit.empty()) unfit = make_staging(place);
+    if (!unfit.empty()) {
+        list.push_back({out, 0, 0, severity::error, std::move(unfit)});
         return list;
     }
+    std::map<std::string, origin> origins;  // by the compiled file's name in the check's messages
+    std::vector<std::string> written;       // the names of the files in the build's directory
+    bool write_failed = false;              // after one write fails no more are tried
+    auto write_bytes = [&](const std::string& name, const std::string& bytes) {
+        std::string reason;
+        if (write_failed) return false;
+        if (!write_new_file(join(place.staging, name), bytes, reason)) {
+            list.push_back({join(out, name), 0, 0, severity::error, "cannot write this file: " + reason});
+            write_failed = true;
+            return false;
+        }
+        written.push_back(name);
+        ++made.files;
+        return true;
+    };
+    auto write = [&](const compiled_file& file, const std::string& source) {
+        if (!write_bytes(file.name, text_of(file))) return false;
+        origins[join(out, file.name)] = {source, file.lines};
+        return true;
+    };
     // The answer key: keys and topics of the practice test by question number.
     std::vector<std::pair<int, int>> answer_key;
     bool answer_key_complete = true;
@@ -999,10 +1149,11 @@ std::vector<diagnostic> build_course(const std::string& src, const std::string& 
                                      item_name.substr(0, item_name.size() - 4) + ".txt";
             const std::size_t first_message = list.size();
             diagnostics_sink sink{list, path};
-            std::optional<std::vector<source_line>> lines = read_source(path);
+            std::string refusal;
+            std::optional<std::vector<source_line>> lines = read_source(path, refusal);
             std::optional<compiled_item> item;
             if (!lines) {
-                sink.error(0, 0, "the source is missing (it makes " + std::string(item_name) + ")");
+                sink.error(0, 0, unread_source(refusal, item_name));
             } else {
                 item_source source = parse_item_source(*lines, sink);
                 if (sink.errors == 0) item = compile_item(*kind, file, source, item_name, sink);
@@ -1028,19 +1179,17 @@ std::vector<diagnostic> build_course(const std::string& src, const std::string& 
             for (const auto& [key, topic] : answer_key) text += static_cast<char>('0' + key);
             for (const auto& [key, topic] : answer_key) text += static_cast<char>('0' + topic);
             text += "\n";
-            if (write_text(fs::path(out) / "ar_vel.dat", text, list)) {
-                ++made.files;
-                made.answer_key = true;
-            }
+            made.answer_key = write_bytes(scoring::key_file_name, text);
         }
     }
     for (const help_kind& kind : help_files) {
         const std::string path = src + "/help/" + std::string(kind.name) + ".txt";
         const std::size_t first_message = list.size();
         diagnostics_sink sink{list, path};
-        std::optional<std::vector<source_line>> lines = read_source(path);
+        std::string refusal;
+        std::optional<std::vector<source_line>> lines = read_source(path, refusal);
         if (!lines) {
-            sink.error(0, 0, "the source is missing (it makes " + std::string(kind.name) + ".hlp)");
+            sink.error(0, 0, unread_source(refusal, std::string(kind.name) + ".hlp"));
             continue;
         }
         std::optional<compiled_file> help = compile_help(kind, *lines, sink);
@@ -1049,20 +1198,27 @@ std::vector<diagnostic> build_course(const std::string& src, const std::string& 
     }
     const std::string logo_path = src + "/logo/vellogo.txt";
     diagnostics_sink sink{list, logo_path};
-    if (std::optional<std::vector<source_line>> lines = read_source(logo_path); !lines) {
-        sink.error(0, 0, "the source is missing (it makes vellogo.pic)");
+    std::string refusal;
+    if (std::optional<std::vector<source_line>> lines = read_source(logo_path, refusal); !lines) {
+        sink.error(0, 0, unread_source(refusal, "vellogo.pic"));
     } else if (std::optional<std::string> picture = compile_logo(*lines, sink)) {
-        if (write_text(fs::path(out) / "vellogo.pic", *picture, list)) {
-            ++made.files;
-            made.logo = true;
-        }
+        made.logo = write_bytes("vellogo.pic", *picture);
     }
-    // What the check of the written course finds, at the sources' places.
+    // What the check of the built course finds, named as in OUT and placed at the
+    // sources.
     if (!has_error(list)) {
-        std::vector<diagnostic> checked = check_course(out);
+        std::vector<diagnostic> checked = check_course(place.staging);
+        const std::string within = join(place.staging, "");
+        for (diagnostic& d : checked) {
+            if (d.file == place.staging) d.file = out;
+            else if (d.file.starts_with(within)) d.file = join(out, d.file.substr(within.size()));
+        }
         place_at_sources(checked, origins, src, out);
         list.insert(list.end(), checked.begin(), checked.end());
     }
+    if (!has_error(list)) put_in_place(place, out, written, list);
+    std::error_code error;
+    fs::remove_all(place.staging, error);  // empty, or gone, after a build put in place
     if (summary != nullptr) *summary = made;
     return list;
 }

@@ -32,12 +32,15 @@ struct build_summary {
     bool logo = false;
 };
 
-// Compiles every source under src into out, then checks out as `velcourse check`
-// does. Every fault comes back as a diagnostic at the source file, line and
-// column it came from, the check's too (a fault of a compiled file that no source
-// line made stays at that file); the files of a source with an error are not
-// written, and out is checked only when no source has one. What was written goes
-// to *summary when it is given.
+// Compiles every source under src into a directory of the build's own, checks
+// that as `velcourse check` does, and only when neither finds an error moves the
+// files into out (made when it is not there; a link to a directory is built
+// into), each replacing the file or link of its name; the rest of out is left
+// alone. An out that is a student's run directory is refused. Every fault comes
+// back as a diagnostic at the source file, line and column it came from, the
+// check's too (a fault of a compiled file that no source line made stays at that
+// file, named as in out); a build with an error leaves out as it was. What was
+// written goes to *summary when it is given.
 std::vector<diagnostic> build_course(const std::string& src, const std::string& out,
                                      build_summary* summary = nullptr);
 

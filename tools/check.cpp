@@ -14,8 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string_view>
@@ -356,9 +354,10 @@ int choice_length(const text_file& file, int first_line, int end_line, bool skil
 
 void check_item_file(course_state& course, const item_file& kind, std::vector<diagnostic>& out) {
     reporter r{join(course.dir, kind.name), {}};
-    const text_file file = read_text(r.file);
+    const text_file file = read_text(r.file, "an item file");
     if (!file.found) {
-        r.error(0, 0, "the item file " + std::string(kind.name) + " is missing");
+        r.error(0, 0,
+                "the item file " + std::string(kind.name) + " " + (file.refusal.empty() ? "is missing" : file.refusal));
         hand_over(r, out);
         return;
     }
@@ -511,7 +510,7 @@ void check_item_file(course_state& course, const item_file& kind, std::vector<di
             } else if (course.passages_named.insert({kind.skill, passage}).second) {
                 const std::string_view name = kind.skill ? course::skill_passage_files[static_cast<std::size_t>(passage)]
                                                          : course::test_passage_files[static_cast<std::size_t>(passage)];
-                if (!file_exists(join(course.dir, name)))
+                if (!exists(join(course.dir, name)))  // what is there but refused is reported at the passage
                     r.error(start, column(field::passage),
                             "passage " + std::to_string(passage) + " is " + std::string(name) + ", which is missing");
             }
@@ -619,8 +618,13 @@ void check_item_file(course_state& course, const item_file& kind, std::vector<di
 
 void check_passage(const std::string& dir, std::string_view name, bool skill, std::vector<diagnostic>& out) {
     reporter r{join(dir, name), {}};
-    const text_file file = read_text(r.file);
-    if (!file.found) return;  // reported where a question names it
+    const text_file file = read_text(r.file, "a passage file");
+    if (!file.found) {
+        // A missing passage is reported where a question names it.
+        if (!file.refusal.empty()) r.error(0, 0, "the passage " + std::string(name) + " " + file.refusal);
+        hand_over(r, out);
+        return;
+    }
     const int line_count = to_int(file.lines.size());
     const std::string_view line_1 = line_of(file, 1);
     int last = std::min(line_count, most_passage_lines + 1);  // the lines the programs read
@@ -659,9 +663,9 @@ void check_passage(const std::string& dir, std::string_view name, bool skill, st
 
 void check_help(const std::string& dir, const help_file& kind, std::vector<diagnostic>& out) {
     reporter r{join(dir, kind.name), {}};
-    const text_file file = read_text(r.file);
+    const text_file file = read_text(r.file, "a help file");
     if (!file.found) {
-        r.error(0, 0, "the help file " + std::string(kind.name) + " is missing");
+        r.error(0, 0, "the help file " + std::string(kind.name) + " " + (file.refusal.empty() ? "is missing" : file.refusal));
         hand_over(r, out);
         return;
     }
@@ -724,13 +728,13 @@ void check_help(const std::string& dir, const help_file& kind, std::vector<diagn
 
 void check_answer_key(const course_state& course, std::vector<diagnostic>& out) {
     reporter r{join(course.dir, "ar_vel.dat"), {}};
-    bool found = false;
-    const std::string bytes = read_folded(r.file, found);
-    if (!found) {
-        r.error(0, 0, "the answer key ar_vel.dat is missing");
+    const file_bytes file = read_folded(r.file, "an answer key");
+    if (!file.found) {
+        r.error(0, 0, "the answer key ar_vel.dat " + (file.refusal.empty() ? "is missing" : file.refusal));
         hand_over(r, out);
         return;
     }
+    const std::string& bytes = file.bytes;
     if (bytes.empty()) {
         r.error(0, 0, "the answer key is empty; the score report cannot read its first line");
         hand_over(r, out);
@@ -840,29 +844,27 @@ void check_key_lengths(const course_state& course, std::vector<diagnostic>& out)
 
 void check_logo(const std::string& dir, std::vector<diagnostic>& out) {
     reporter r{join(dir, "vellogo.pic"), {}};
+    // Read as bytes, as the start program reads it; one larger than the picture
+    // is refused as of the wrong size.
+    const file_bytes file = read_bytes(r.file, platform::picture_bytes, "the logo");
     std::error_code error;
-    if (!file_exists(r.file)) {
-        r.error(0, 0, "the logo vellogo.pic is missing");
+    const std::uintmax_t size = file.why == platform::open_refusal::too_large ? std::filesystem::file_size(r.file, error)
+                                                                              : file.bytes.size();
+    if (!file.found && file.why != platform::open_refusal::too_large) {
+        r.error(0, 0, "the logo vellogo.pic " + (file.refusal.empty() ? "is missing" : file.refusal));
         hand_over(r, out);
         return;
     }
-    const std::uintmax_t size = std::filesystem::file_size(r.file, error);
-    if (error || size != platform::picture_bytes) {
+    if (size != platform::picture_bytes) {
         r.error(0, 0,
-                "the logo is " + (error ? std::string("unreadable") : std::to_string(size) + " bytes") + "; it must be " +
-                    std::to_string(platform::picture_bytes) + " bytes, the memory of the " +
+                "the logo is " + (error ? "more than " + std::to_string(platform::picture_bytes) : std::to_string(size)) +
+                    " bytes; it must be " + std::to_string(platform::picture_bytes) + " bytes, the memory of the " +
                     std::to_string(platform::picture_width) + " x " + std::to_string(platform::picture_height) +
                     " picture");
         hand_over(r, out);
         return;
     }
-    std::ifstream in(r.file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() != platform::picture_bytes) {
-        r.error(0, 0, "the logo cannot be read whole");
-        hand_over(r, out);
-        return;
-    }
+    const std::string& bytes = file.bytes;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto value = static_cast<unsigned char>(bytes[i]);
         if (value == 0 || platform::picture_byte_displayed(i)) continue;

@@ -1,11 +1,15 @@
-// The files velcourse reads; see files.hpp.
+// The files velcourse reads and writes; see files.hpp.
 #include "tools/files.hpp"
 
-#include <cstdint>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
-#include "platform/files.hpp"
 #include "shared/lines.hpp"
 
 namespace velcourse {
@@ -16,33 +20,94 @@ std::string join(const std::string& dir, std::string_view name) {
     return dir + "/" + std::string(name);
 }
 
-bool file_exists(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
+bool exists(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 || errno != ENOENT;
 }
 
-std::string read_folded(const std::string& path, bool& found, bool* whole) {
-    found = false;
-    if (whole != nullptr) *whole = false;
-    std::FILE* file = platform::open_regular_file(path.c_str(), SIZE_MAX);
-    if (file == nullptr) return {};
-    found = true;
-    std::string bytes;
+std::string megabytes(std::uintmax_t bytes) {
+    constexpr std::uintmax_t megabyte = std::uintmax_t{1} << 20;
+    std::uintmax_t whole = bytes / megabyte;
+    const std::uintmax_t part = bytes % megabyte;
+    if (part == 0) return std::to_string(whole) + " MB";
+    std::uintmax_t tenths = (part * 10 + megabyte - 1) / megabyte;  // 1..10
+    if (tenths == 10) {
+        ++whole;
+        tenths = 0;
+    }
+    return std::to_string(whole) + "." + std::to_string(tenths) + " MB";
+}
+
+namespace {
+
+// What a path is that is no regular file, for a refusal.
+std::string_view kind_of(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return "not a regular file";
+    if (S_ISFIFO(status.st_mode)) return "a fifo";
+    if (S_ISDIR(status.st_mode)) return "a directory";
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return "a device";
+    if (S_ISSOCK(status.st_mode)) return "a socket";
+    return "not a regular file";
+}
+
+std::string size_of(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || status.st_size < 0) return "larger";
+    return megabytes(static_cast<std::uintmax_t>(status.st_size));
+}
+
+}  // namespace
+
+file_bytes read_bytes(const std::string& path, std::size_t max_bytes, std::string_view kind) {
+    file_bytes file;
+    errno = 0;
+    std::FILE* opened = platform::open_regular_file(path.c_str(), max_bytes, &file.why);
+    // The call that failed set errno; closing the descriptor after it does not
+    // change errno, as close succeeds.
+    const int open_error = errno;
+    switch (file.why) {
+        case platform::open_refusal::none:
+            break;
+        case platform::open_refusal::missing:
+            return file;
+        case platform::open_refusal::not_regular:
+            file.refusal = "is " + std::string(kind_of(path)) + ", not a regular file";
+            return file;
+        case platform::open_refusal::too_large:
+            file.refusal = "is " + size_of(path) + "; " + std::string(kind) + " may be at most " + megabytes(max_bytes);
+            return file;
+        case platform::open_refusal::unreadable:
+            file.refusal = std::string("cannot be opened: ") + std::strerror(open_error);
+            return file;
+    }
     char chunk[4096];
-    for (std::size_t got = 0; bytes.size() <= course_lines::most_file_bytes &&
-                              (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
-        bytes.append(chunk, got);
-    if (whole != nullptr) *whole = std::ferror(file) == 0;
-    std::fclose(file);
-    std::string folded;
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) folded += bytes[i];
-    return folded;
+    for (std::size_t got = 0; (got = std::fread(chunk, 1, sizeof chunk, opened)) > 0;) file.bytes.append(chunk, got);
+    const int read_error = errno;
+    if (std::ferror(opened) != 0) {
+        file.why = platform::open_refusal::unreadable;
+        file.refusal = std::string("cannot be read to its end: ") + std::strerror(read_error);
+        file.bytes.clear();
+    } else {
+        file.found = true;
+    }
+    std::fclose(opened);
+    return file;
 }
 
-text_file read_text(const std::string& path) {
-    text_file file;
-    const std::string bytes = read_folded(path, file.found, &file.whole);
+file_bytes read_folded(const std::string& path, std::string_view kind) {
+    file_bytes file = read_bytes(path, course_lines::most_file_bytes, kind);
+    std::string folded;
+    for (std::size_t i = 0; i < file.bytes.size(); ++i)
+        if (!(file.bytes[i] == '\r' && i + 1 < file.bytes.size() && file.bytes[i + 1] == '\n')) folded += file.bytes[i];
+    file.bytes = std::move(folded);
+    return file;
+}
+
+text_file read_text(const std::string& path, std::string_view kind) {
+    const file_bytes read = read_folded(path, kind);
+    text_file file{read.found, read.refusal, {}};
+    const std::string& bytes = read.bytes;
     std::size_t start = 0;
     while (start < bytes.size()) {
         std::size_t end = bytes.find('\n', start);
@@ -51,6 +116,24 @@ text_file read_text(const std::string& path) {
         start = end + 1;
     }
     return file;
+}
+
+bool write_new_file(const std::string& path, std::string_view bytes, std::string& reason) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    errno = 0;
+    // A full disk may show only at fsync or close, so both are asked.
+    bool written = platform::write_all(fd, bytes) && ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) reason = error != 0 ? std::strerror(error) : "the file took no more bytes";
+    return written;
 }
 
 }  // namespace velcourse

@@ -55,8 +55,8 @@ void print_passage(printer& p, std::string_view heading, std::string_view name, 
         return;
     }
     const std::string path = join(std::string(p.dir), name);
-    const text_file file = read_text(path);
-    if (!file.found || !file.whole) {
+    const text_file file = read_text(path, "a passage file");
+    if (!file.found) {
         std::fprintf(p.err, "velcourse: %s cannot be read\n", path.c_str());
         p.failed = true;
         return;
@@ -78,8 +78,8 @@ void print_passage(printer& p, std::string_view heading, std::string_view name, 
 // headers index the passage table of its file set.
 void print_item_file(printer& p, std::string_view item_file, bool skill, std::string_view heading) {
     const std::string path = join(std::string(p.dir), item_file);
-    const text_file file = read_text(path);
-    if (!file.found || !file.whole) {
+    const text_file file = read_text(path, "an item file");
+    if (!file.found) {
         std::fprintf(p.err, "velcourse: %s cannot be read\n", path.c_str());
         p.failed = true;
         return;

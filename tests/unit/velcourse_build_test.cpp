@@ -1,13 +1,17 @@
 // velcourse build: the wrapping rules, the exact files made from a small course,
 // and the place and wording of each source fault.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -244,11 +248,8 @@ TEST_F(VelcourseBuild, ReportsEachSourceFaultOnceWhereItIs) {
         EXPECT_EQ(d.column, f.column) << listed(list);
         EXPECT_EQ(d.level, f.level);
         EXPECT_NE(d.message.find(f.message), std::string::npos) << d.message;
-        // A fault the build finds leaves the source's files unwritten.
-        const bool found_by_build = f.source == test && f.level == error;
-        EXPECT_EQ(fs::exists(dir / "out/velr06.dat"), !found_by_build);
-        EXPECT_EQ(fs::exists(dir / "out/ar_vel.dat"), !found_by_build);
-        EXPECT_TRUE(fs::exists(dir / "out/velr05.dat"));
+        // An error, the build's or the check's, leaves OUT unmade.
+        EXPECT_EQ(fs::exists(dir / "out"), f.level != error);
     }
 }
 
@@ -395,7 +396,6 @@ TEST_F(VelcourseBuild, ReportsEachLogoFaultWhereItIs) {
         }
         std::vector<diagnostic> list = build();
         ASSERT_EQ(list.size(), f.messages) << listed(list);
-        EXPECT_TRUE(fs::exists(dir / "out/velr05.dat"));
         if (f.message.empty()) {
             EXPECT_EQ(fs::file_size(dir / "out/vellogo.pic"), 16384u);
             continue;
@@ -405,7 +405,7 @@ TEST_F(VelcourseBuild, ReportsEachLogoFaultWhereItIs) {
         EXPECT_EQ(d.line, f.line) << listed(list);
         EXPECT_EQ(d.column, f.column) << listed(list);
         EXPECT_NE(d.message.find(f.message), std::string::npos) << d.message;
-        EXPECT_FALSE(fs::exists(dir / "out/vellogo.pic"));
+        EXPECT_FALSE(fs::exists(dir / "out"));
     }
 }
 
@@ -420,6 +420,200 @@ TEST_F(VelcourseBuild, ReportsAPassageOutsideItsLineCounts) {
     EXPECT_EQ(list.front().line, 1);
     EXPECT_NE(list.front().message.find("comes to 12 lines; it must have 18 to 97"), std::string::npos)
         << listed(list);
+}
+
+// ---------------------------------------------------------------- OUT
+
+// What a directory holds, one level down: each name with its bytes, a link's
+// target, or "directory".
+std::map<std::string, std::string> held(const fs::path& dir) {
+    std::map<std::string, std::string> entries;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_symlink())
+            entries[name] = "link to " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_directory())
+            entries[name] = "directory";
+        else
+            entries[name] = read_text(entry.path());
+    }
+    return entries;
+}
+
+// The build's own directories left anywhere under dir.
+std::vector<std::string> leftovers(const fs::path& dir) {
+    std::vector<std::string> found;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir))
+        if (entry.path().filename().string().starts_with(".velcourse")) found.push_back(entry.path().string());
+    return found;
+}
+
+void write_file(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// A link in OUT where the build puts a file is replaced by the file, never
+// written through; what else OUT holds is left alone.
+TEST_F(VelcourseBuild, ReplacesLinksInOutAndLeavesTheRestAlone) {
+    course_source source(dir / "src");
+    fs::create_directories(dir / "out");
+    fs::create_directories(dir / "shared");
+    write_file(dir / "shared/vel_rs.hlp", "the shared course's help\n");
+    fs::create_symlink(dir / "shared/vel_rs.hlp", dir / "out/vel_rs.hlp");
+    fs::create_symlink(dir / "nowhere", dir / "out/velr05.p1");
+    write_file(dir / "out/notes.txt", "mine\n");
+    const std::vector<diagnostic> list = build();
+    ASSERT_TRUE(list.empty()) << listed(list);
+    EXPECT_EQ(read_text(dir / "shared/vel_rs.hlp"), "the shared course's help\n");
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+    const struct {
+        const char* name;
+        std::string begins;
+    } replaced[] = {{"vel_rs.hlp", "  2  3  0"}, {"velr05.p1", " 18  A Title\n"}};
+    for (const auto& file : replaced) {
+        EXPECT_EQ(fs::symlink_status(dir / "out" / file.name).type(), fs::file_type::regular) << file.name;
+        EXPECT_EQ(read_text(dir / "out" / file.name).substr(0, file.begins.size()), file.begins) << file.name;
+    }
+    EXPECT_EQ(read_text(dir / "out/notes.txt"), "mine\n");
+    EXPECT_EQ(leftovers(dir), std::vector<std::string>{});
+}
+
+// However a build fails, OUT is as it was, byte for byte, and the build's own
+// directory is gone: a source's error, one that only the check finds, a
+// directory where a course file goes, a write that fails (the size limit on
+// files stands in for a full disk).
+TEST_F(VelcourseBuild, AFailedBuildLeavesOutAsItWas) {
+    struct failure {
+        std::string_view name;
+        std::function<void(const course_source&)> change;
+        bool limit_writes;
+        std::string file;  // the message's, under dir
+        std::string message;
+    };
+    const failure failures[] = {
+        {"an error in a source",
+         [](const course_source& s) { s.write("help/vel_rx.txt", "page 0\nIntro\n"); }, false, "src/help/vel_rx.txt",
+         "error: this program's help needs a page 1"},
+        {"an error the check finds",
+         [](const course_source& s) { s.write("help/menu1.txt", "page 0\n" + std::string(65, 'm') + "\n"); }, false,
+         "src/help/menu1.txt:2:65", "error: help line is 65 columns wide"},
+        {"a directory where a course file goes",
+         [&](const course_source&) {
+             fs::remove(dir / "out/velr07.dat");
+             fs::create_directory(dir / "out/velr07.dat");
+         },
+         false, "out/velr07.dat", "error: is a directory; the build would put this course file in its place"},
+        {"a write that fails", nullptr, true, "out/velr05.dat", "error: cannot write this file: File too large"},
+    };
+    for (const failure& f : failures) {
+        SCOPED_TRACE(f.name);
+        fs::remove_all(dir);
+        course_source source(dir / "src");
+        ASSERT_TRUE(build().empty());
+        write_file(dir / "out/notes.txt", "mine\n");
+        fs::create_symlink("notes.txt", dir / "out/notes.lnk");
+        // Without the failure every passage file would change.
+        for (const std::string name : {"test/velr05.txt", "skill/velrs01.txt"}) {
+            std::string text = read_text(dir / "src" / name);
+            text.replace(text.find("A Title"), 7, "Another Title");
+            source.write(name, text);
+        }
+        if (f.change) f.change(source);
+        const std::map<std::string, std::string> before = held(dir / "out");
+        rlimit saved{};
+        if (f.limit_writes) {
+            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+            rlimit small = saved;
+            small.rlim_cur = 512;
+            std::signal(SIGXFSZ, SIG_IGN);
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        const std::vector<diagnostic> list = build();
+        if (f.limit_writes) {
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, SIG_DFL);
+        }
+        ASSERT_EQ(list.size(), 1u) << listed(list);
+        const std::string expected = (dir / f.file).string() + ": " + f.message;
+        EXPECT_EQ(velcourse::format(list.front()).substr(0, expected.size()), expected);
+        EXPECT_TRUE(held(dir / "out") == before);
+        EXPECT_EQ(leftovers(dir), std::vector<std::string>{});
+    }
+}
+
+// OUT as a build may find it: not there yet (nor its parent), a link to a
+// directory (built into), a link to nothing, a file, a student's run directory
+// (links to a course, the record and .course, or links and a record alone), and
+// a course run in its own directory, whose record is left alone. What is refused
+// is left as it was.
+TEST_F(VelcourseBuild, BuildsIntoNoStudentsRunDirectory) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const std::string record = "Ada Lane\n";
+    // A run directory as the launcher makes it: links to the course in dir/course.
+    auto run_directory = [&](bool course_link) {
+        ASSERT_TRUE(velcourse::build_course((dir / "src").string(), (dir / "course").string()).empty());
+        fs::create_directories(dir / "out");
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir / "course"))
+            fs::create_symlink(entry.path(), dir / "out" / entry.path().filename());
+        if (course_link) fs::create_symlink(dir / "course", dir / "out/.course");
+        write_file(dir / "out/sr_vel.dat", record);
+    };
+    struct place {
+        std::string_view name;
+        std::string out;  // under dir
+        std::function<void()> make;
+        std::string message;  // the start of the one message; empty when it builds
+        std::string built;    // where the course is then, under dir
+    };
+    const place places[] = {
+        {"not there yet", "new/out", [] {}, "", "new/out"},
+        {"a link to a directory", "out",
+         [&] {
+             fs::create_directory(dir / "real");
+             fs::create_directory_symlink(dir / "real", dir / "out");
+         },
+         "", "real"},
+        {"a link to nothing", "out", [&] { fs::create_symlink(dir / "gone", dir / "out"); },
+         "error: the output directory is a link to " + (dir / "gone").string() + ", which is not there", ""},
+        {"a file", "out", [&] { write_file(dir / "out", "x\n"); }, "error: this is no directory; OUT names the directory",
+         ""},
+        {"a student's run directory", "out", [&] { run_directory(true); },
+         "error: this is a student's run directory (its link .course names the course it is for), and building here "
+         "would overwrite the course it links to",
+         ""},
+        {"links and a record", "out", [&] { run_directory(false); },
+         "error: this holds a student record, sr_vel.dat, and no course of its own", ""},
+        {"a course run in its own directory", "out",
+         [&] {
+             ASSERT_TRUE(build().empty());
+             write_file(dir / "out/sr_vel.dat", record);
+         },
+         "", "out"},
+    };
+    for (const place& p : places) {
+        SCOPED_TRACE(p.name);
+        fs::remove_all(dir);
+        course_source source(dir / "src");
+        p.make();
+        std::map<std::string, std::map<std::string, std::string>> before;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir))
+            if (entry.is_directory() && !entry.is_symlink()) before[entry.path().string()] = held(entry.path());
+        const std::vector<diagnostic> list = velcourse::build_course((dir / "src").string(), (dir / p.out).string());
+        EXPECT_EQ(leftovers(dir), std::vector<std::string>{});
+        if (p.message.empty()) {
+            EXPECT_TRUE(list.empty()) << listed(list);
+            EXPECT_EQ(fs::symlink_status(dir / p.built / "ar_vel.dat").type(), fs::file_type::regular);
+            EXPECT_EQ(fs::status(dir / p.built).permissions(), static_cast<fs::perms>(0777 & ~mask));
+            if (fs::exists(dir / p.built / "sr_vel.dat")) {
+                EXPECT_EQ(read_text(dir / p.built / "sr_vel.dat"), record);
+            }
+            continue;
+        }
+        ASSERT_EQ(list.size(), 1u) << listed(list);
+        const std::string expected = (dir / p.out).string() + ": " + p.message;
+        EXPECT_EQ(velcourse::format(list.front()).substr(0, expected.size()), expected);
+        for (const auto& [path, entries] : before) EXPECT_TRUE(held(path) == entries) << path;
+        EXPECT_FALSE(fs::exists(dir / "gone"));
+    }
 }
 
 }  // namespace

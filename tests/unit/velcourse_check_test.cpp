@@ -1,6 +1,7 @@
 // velcourse check: a small valid course gives no message; each broken copy of it
 // gives exactly one, at the place of the fault.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/lines.hpp"
 #include "tests/harness/fields.hpp"
 #include "tools/check.hpp"
 
@@ -446,6 +448,47 @@ TEST(VelcourseCheck, EachFaultGivesOneMessageAtItsPlace) {
         EXPECT_EQ(d.column, b.column);
         EXPECT_EQ(d.level, b.level);
         EXPECT_NE(d.message.find(b.message), std::string::npos) << velcourse::format(d);
+    }
+}
+
+// A file the programs would not open is an error at the file, with the reason,
+// so that a course that passes the check always starts: one over their limit
+// (a valid file padded with blank lines), one that is no regular file, one that
+// cannot be opened.
+TEST(VelcourseCheck, RefusesWhatTheProgramsRefuse) {
+    enum class put { padded, fifo, directory, looping_link };
+    const struct {
+        const char* file;
+        put what;
+        const char* message;
+    } cases[] = {
+        {"velr05.dat", put::padded, "the item file velr05.dat is 1.2 MB; an item file may be at most 1 MB"},
+        {"velrs07.p1", put::padded, "the passage velrs07.p1 is 1.2 MB; a passage file may be at most 1 MB"},
+        {"vel_rt.hlp", put::padded, "the help file vel_rt.hlp is 1.2 MB; a help file may be at most 1 MB"},
+        {"ar_vel.dat", put::padded, "the answer key ar_vel.dat is 1.2 MB; an answer key may be at most 1 MB"},
+        {"velr06.p1", put::fifo, "the passage velr06.p1 is a fifo, not a regular file"},
+        {"vellogo.pic", put::fifo, "the logo vellogo.pic is a fifo, not a regular file"},
+        {"velrs02.dat", put::directory, "the item file velrs02.dat is a directory, not a regular file"},
+        {"menu1.hlp", put::looping_link, "the help file menu1.hlp cannot be opened: Too many levels of symbolic links"},
+    };
+    const std::size_t padded_size = course_lines::most_file_bytes + course_lines::most_file_bytes / 5;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.file);
+        files f = render(valid_course());
+        std::string& text = f.at(test.file);
+        if (test.what == put::padded) text.resize(padded_size, '\n');
+        const course_dir dir(f);
+        const fs::path path = dir.path / test.file;
+        if (test.what != put::padded) fs::remove(path);
+        switch (test.what) {
+            case put::padded: break;
+            case put::fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); break;
+            case put::directory: fs::create_directory(path); break;
+            case put::looping_link: fs::create_symlink(test.file, path); break;
+        }
+        const std::vector<diagnostic> list = velcourse::check_course(dir.dir());
+        ASSERT_EQ(list.size(), 1u) << listing(list);
+        EXPECT_EQ(velcourse::format(list[0]), path.string() + ": error: " + test.message);
     }
 }
 
