@@ -15,6 +15,7 @@
 #include "platform/keyboard.hpp"
 #include "platform/picture.hpp"
 #include "platform/terminal.hpp"
+#include "shared/lines.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace menu {
@@ -53,7 +54,7 @@ void graphics_probe() {
 }
 
 void display() {
-    std::FILE* file = platform::open_regular_file(picture_file, std::size_t{1} << 20);
+    std::FILE* file = platform::open_regular_file(picture_file, course_lines::most_file_bytes);
     if (file == nullptr) toolkit::fatal(toolkit::error_open, "DISPLAY");
     platform::set_graphics_mode();
     const auto memory = platform::picture_memory();

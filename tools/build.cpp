@@ -911,9 +911,6 @@ std::optional<std::string> compile_logo(const std::vector<source_line>& lines, d
 
 constexpr std::string_view staging_name = ".velcourse-build-XXXXXX";  // for mkdtemp
 
-// The link the launcher keeps in a run directory to the course it is for.
-constexpr std::string_view course_link_name = ".course";
-
 // The names of every file a build makes.
 std::vector<std::string> course_file_names() {
     std::vector<std::string> names;

@@ -15,6 +15,9 @@
 
 namespace velcourse {
 
+// The link the launcher keeps in a run directory to the course it is for.
+constexpr std::string_view course_link_name = ".course";
+
 // name in dir: "dir/name", or name alone for an empty dir.
 std::string join(const std::string& dir, std::string_view name);
 

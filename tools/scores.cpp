@@ -313,9 +313,6 @@ std::optional<scoring::answer_key> load_key(const std::string& path, std::string
     return key;
 }
 
-// The link the launcher keeps in a run directory to the course it is for.
-constexpr std::string_view course_link_name = ".course";
-
 bool is_link(const std::string& path) {
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
