@@ -103,39 +103,42 @@ std::string topic_percent(const student_scores& scores, int topic) {
     return percent_text(scores.tally.correct[t], scores.tally.questions[t]);
 }
 
-// ---------------------------------------------------------------- the CSV
+// ---------------------------------------------------------------- the columns
 
-// Every value, under the headings a spreadsheet user reads.
-constexpr std::array<std::string_view, 7 + scoring::topic_count> csv_headings = {{
-    "Student",
-    "Status",
-    "Answered",
-    "Right",
-    "Wrong",
-    "Percent",
-    trimmed(scoring::topic_names[1]),
-    trimmed(scoring::topic_names[2]),
-    trimmed(scoring::topic_names[3]),
-    trimmed(scoring::topic_names[4]),
-    "Directory",
-}};
-using csv_fields = std::array<std::string, csv_headings.size()>;
+// The columns of both forms, in order. The CSV has every value under the
+// headings a spreadsheet user reads, with the menu's words for the status. The
+// table is for a terminal of 100 columns: short headings and status words, the
+// topics shortened, no Wrong (it is 40 - Right), and the directory last, where
+// a long path stretches only its own line.
+using column_value = std::string (*)(const student_scores& scores, bool in_table);
+struct column {
+    std::string_view csv_heading;
+    std::string_view table_heading;  // empty: in the CSV only
+    bool number;                     // in the table: right-aligned, one blank before; text: two blanks
+    column_value value;
+};
 
-csv_fields csv_values(const student_scores& scores) {
-    return {
-        scores.name,
-        status_text(scores.status),
-        std::to_string(scores.answered),
-        std::to_string(scores.tally.total_correct),
-        std::to_string(scores.tally.total_incorrect()),
-        percent_text(scores.tally.total_correct, scoring::question_count),
-        topic_percent(scores, 1),
-        topic_percent(scores, 2),
-        topic_percent(scores, 3),
-        topic_percent(scores, 4),
-        scores.directory,
-    };
+template <int topic>
+std::string topic_value(const student_scores& scores, bool) {
+    return topic_percent(scores, topic);
 }
+
+constexpr std::array<column, 7 + scoring::topic_count> columns = {{
+    {"Student", "Student", false, [](const student_scores& s, bool) { return s.name; }},
+    {"Status", "Status", false, [](const student_scores& s, bool in_table) { return status_text(s.status, in_table); }},
+    {"Answered", "Ans", true, [](const student_scores& s, bool) { return std::to_string(s.answered); }},
+    {"Right", "Right", true, [](const student_scores& s, bool) { return std::to_string(s.tally.total_correct); }},
+    {"Wrong", "", true, [](const student_scores& s, bool) { return std::to_string(s.tally.total_incorrect()); }},
+    {"Percent", "Pct", true,
+     [](const student_scores& s, bool) { return percent_text(s.tally.total_correct, scoring::question_count); }},
+    {trimmed(scoring::topic_names[1]), "Fict", true, topic_value<1>},
+    {trimmed(scoring::topic_names[2]), "Hum", true, topic_value<2>},
+    {trimmed(scoring::topic_names[3]), "Soc", true, topic_value<3>},
+    {trimmed(scoring::topic_names[4]), "Sci", true, topic_value<4>},
+    {"Directory", "Directory", false, [](const student_scores& s, bool) { return s.directory; }},
+}};
+
+// ---------------------------------------------------------------- the CSV
 
 // A field of comma-separated values: quoted when it holds a comma, a quote or a
 // line break, its quotes doubled. A spreadsheet takes a field that begins with
@@ -157,61 +160,18 @@ std::string csv_field(std::string_view text) {
     return quoted;
 }
 
-template <std::size_t count>
-std::string csv_line(const std::array<std::string, count>& fields) {
+// The header (no student) or one student's line.
+std::string csv_line(const student_scores* scores) {
     std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
         if (i > 0) line += ',';
-        line += csv_field(fields[i]);
+        line += csv_field(scores == nullptr ? std::string(columns[i].csv_heading) : columns[i].value(*scores, false));
     }
     line += '\n';
     return line;
 }
 
-std::string csv_header() {
-    csv_fields fields;
-    for (std::size_t i = 0; i < csv_headings.size(); ++i) fields[i] = std::string(csv_headings[i]);
-    return csv_line(fields);
-}
-
 // ---------------------------------------------------------------- the table
-
-// The table is for a terminal of 100 columns: short headings and status words,
-// the topics shortened (Fict, Hum, Soc, Sci), no Wrong (it is 40 - Right), and
-// the directory last, where a long path stretches only its own line. Each
-// column is as wide as its widest value or its heading.
-struct table_column {
-    std::string_view heading;
-    bool number;   // right-aligned, one blank before it; text is left-aligned, two blanks before
-};
-constexpr std::array<table_column, 10> table_columns = {{
-    {"Student", false},
-    {"Status", false},
-    {"Ans", true},
-    {"Right", true},
-    {"Pct", true},
-    {"Fict", true},
-    {"Hum", true},
-    {"Soc", true},
-    {"Sci", true},
-    {"Directory", false},
-}};
-using table_fields = std::array<std::string, table_columns.size()>;
-
-table_fields table_values(const student_scores& scores) {
-    return {
-        scores.name,
-        status_text(scores.status, true),
-        std::to_string(scores.answered),
-        std::to_string(scores.tally.total_correct),
-        percent_text(scores.tally.total_correct, scoring::question_count),
-        topic_percent(scores, 1),
-        topic_percent(scores, 2),
-        topic_percent(scores, 3),
-        topic_percent(scores, 4),
-        scores.directory,
-    };
-}
 
 // The columns a text takes in a terminal: a UTF-8 continuation byte takes none.
 int shown_columns(std::string_view text) {
@@ -229,29 +189,28 @@ std::string shown_in_terminal(std::string text) {
     return text;
 }
 
-// The header and a line for each student, columns as wide as their widest
-// value, no blank at a line's end.
+// The header and a line for each student, each column as wide as its widest
+// value or its heading, no blank at a line's end.
 std::string table_text(const std::vector<student_scores>& students) {
-    std::vector<table_fields> rows;
-    rows.reserve(students.size() + 1);
-    table_fields header;
-    for (std::size_t i = 0; i < table_columns.size(); ++i) header[i] = std::string(table_columns[i].heading);
-    rows.push_back(header);
-    for (const student_scores& scores : students) {
-        table_fields fields = table_values(scores);
-        for (std::string& field : fields) field = shown_in_terminal(std::move(field));
-        rows.push_back(std::move(fields));
+    using fields = std::array<std::string, columns.size()>;  // a CSV-only column's stays empty
+    std::vector<fields> rows(students.size() + 1);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].table_heading.empty()) continue;
+        rows[0][i] = std::string(columns[i].table_heading);
+        for (std::size_t s = 0; s < students.size(); ++s)
+            rows[s + 1][i] = shown_in_terminal(columns[i].value(students[s], true));
     }
-    std::array<int, table_columns.size()> widths{};
-    for (const table_fields& fields : rows)
-        for (std::size_t i = 0; i < fields.size(); ++i) widths[i] = std::max(widths[i], shown_columns(fields[i]));
+    std::array<int, columns.size()> widths{};
+    for (const fields& row : rows)
+        for (std::size_t i = 0; i < columns.size(); ++i) widths[i] = std::max(widths[i], shown_columns(row[i]));
     std::string text;
-    for (const table_fields& fields : rows) {
+    for (const fields& row : rows) {
         std::string line;
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            const std::string padding(static_cast<std::size_t>(widths[i] - shown_columns(fields[i])), ' ');
-            if (i > 0) line += table_columns[i].number ? " " : "  ";
-            line += table_columns[i].number ? padding + fields[i] : fields[i] + padding;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i].table_heading.empty()) continue;
+            const std::string padding(static_cast<std::size_t>(widths[i] - shown_columns(row[i])), ' ');
+            if (i > 0) line += columns[i].number ? " " : "  ";
+            line += columns[i].number ? padding + row[i] : row[i] + padding;
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();
         text += line + '\n';
@@ -425,8 +384,8 @@ int scores(const std::vector<std::string_view>& args, std::FILE* out, std::FILE*
         if (!score_directory(dir, course_key ? &*course_key : nullptr, students, err)) skipped = true;
     std::string text;
     if (options.csv) {
-        text = csv_header();
-        for (const student_scores& scores : students) text += csv_line(csv_values(scores));
+        text = csv_line(nullptr);
+        for (const student_scores& scores : students) text += csv_line(&scores);
     } else {
         text = table_text(students);
     }
