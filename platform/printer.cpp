@@ -43,6 +43,30 @@ int open_report_file(const std::string& path) {
     return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
 }
 
+// Waits until fd is ready for `events` (or has an error or its end) before the
+// deadline. The signal pipe is polled beside it: a resize or a stop and
+// continue is taken on the way and the wait goes on, while a stop signal ends
+// the wait, so the program can act on it at once. False when the deadline
+// passed, the poll failed or a stop signal came.
+bool wait_ready(int fd, short events, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        if (pending_stop_signal() != 0) return false;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return false;
+        std::array<pollfd, 2> wanted = {{{fd, events, 0}, {signal_wakeup_descriptor(), POLLIN, 0}}};
+        const nfds_t count = wanted[1].fd >= 0 ? 2 : 1;
+        const int ready = ::poll(wanted.data(), count, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) return false;
+        if ((wanted[0].revents & (events | POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
+        if ((wanted[1].revents & POLLIN) != 0 && pending_stop_signal() == 0) {
+            drain_signal_wakeup();
+            take_suspend();
+        }
+    }
+}
+
 // What work() gives back in a child process, or nullopt when the child did not
 // give it whole within the time limit (it is then killed).
 template <typename Answer, typename Work>
@@ -63,37 +87,20 @@ std::optional<Answer> in_child(Work work, int limit_ms) {
         ::_exit(0);
     }
     ::close(ends[1]);
-    std::optional<Answer> answer;
     std::array<char, sizeof(Answer)> bytes{};
     std::size_t got = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        // A stop signal while the child works ends the wait, so the program can
-        // act on it at once.
-        std::array<pollfd, 2> wanted = {{{ends[0], POLLIN, 0}, {signal_wakeup_descriptor(), POLLIN, 0}}};
-        const nfds_t count = wanted[1].fd >= 0 ? 2 : 1;
-        const int ready = ::poll(wanted.data(), count, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready > 0 && (wanted[0].revents & (POLLIN | POLLHUP)) != 0) {
-            const ssize_t count = ::read(ends[0], bytes.data() + got, bytes.size() - got);
-            if (count < 0 && errno == EINTR) continue;
-            if (count > 0) got += static_cast<std::size_t>(count);
-            if (got < bytes.size() && count > 0) continue;
-            if (got == bytes.size()) {
-                Answer whole;
-                std::memcpy(&whole, bytes.data(), sizeof whole);
-                answer = whole;
-            }
-            break;
-        }
-        if (ready > 0 && pending_stop_signal() == 0) {
-            drain_signal_wakeup();  // a resize or a stop and continue: go on waiting
-            take_suspend();
-            continue;
-        }
-        break;
+    while (got < bytes.size() && wait_ready(ends[0], POLLIN, deadline)) {
+        const ssize_t count = ::read(ends[0], bytes.data() + got, bytes.size() - got);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        got += static_cast<std::size_t>(count);
+    }
+    std::optional<Answer> answer;
+    if (got == bytes.size()) {
+        Answer whole;
+        std::memcpy(&whole, bytes.data(), sizeof whole);
+        answer = whole;
     }
     ::close(ends[0]);
     ::kill(child, SIGKILL);
@@ -153,43 +160,20 @@ bool print_to_file(const std::string& path, std::string_view bytes) {
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGPIPE, &ignore, &previous);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(print_limit_ms);
-    bool written = true;
     while (!bytes.empty()) {
         const ssize_t count = ::write(fd, bytes.data(), bytes.size());
         if (count > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(count));
+        } else if (count < 0 && errno == EINTR) {
             continue;
-        }
-        if (count < 0 && errno == EINTR) {
-            if (pending_stop_signal() != 0) break;
-            continue;
-        }
-        if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
-            written = false;
-            break;
-        }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-        if (left <= 0) {
-            written = false;
-            break;
-        }
-        std::array<pollfd, 2> wanted = {{{fd, POLLOUT, 0}, {signal_wakeup_descriptor(), POLLIN, 0}}};
-        const nfds_t count_polled = wanted[1].fd >= 0 ? 2 : 1;
-        if (::poll(wanted.data(), count_polled, static_cast<int>(left)) < 0 && errno != EINTR) {
-            written = false;
-            break;
-        }
-        if (pending_stop_signal() != 0) break;
-        if ((wanted[1].revents & POLLIN) != 0) {
-            drain_signal_wakeup();  // a resize or a stop and continue: go on writing
-            take_suspend();
+        } else if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || !wait_ready(fd, POLLOUT, deadline)) {
+            break;  // a write error, the deadline or a stop signal: the report is not whole
         }
     }
     const bool closed = ::close(fd) == 0;
     ::sigaction(SIGPIPE, &previous, nullptr);
     if (pending_stop_signal() != 0) handle_pending_signals();
-    return written && closed && bytes.empty();
+    return closed && bytes.empty();
 }
 
 }  // namespace
