@@ -35,7 +35,7 @@ void drain_signal_wakeup();
 // Acts on a stop (SIGTSTP) or a continue (SIGCONT) that came to the owner of the
 // terminal: it gives the terminal back and stops; continued, it takes the
 // terminal again and has the run repaint whole. A program the owner waits for
-// (child, when given) is stopped and continued with it. True when it did either.
-bool take_suspend(pid_t child = -1);
+// (child, when given) is stopped and continued with it.
+void take_suspend(pid_t child = -1);
 
 }  // namespace platform

@@ -406,21 +406,17 @@ void fail_with_lines(std::string_view lines, int status, std::string_view note) 
     std::exit(status);
 }
 
-bool take_suspend(pid_t child) {
-    bool taken = false;
+void take_suspend(pid_t child) {
     if (suspend_flag != 0) {
         suspend_flag = 0;
         if (child > 0) ::kill(child, SIGSTOP);
         suspend_run();
-        taken = true;
     }
     if (continue_flag != 0) {
         continue_flag = 0;
         resume_run();
         if (child > 0) ::kill(child, SIGCONT);
-        taken = true;
     }
-    return taken;
 }
 
 void handle_pending_signals() {

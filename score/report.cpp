@@ -21,7 +21,6 @@ namespace {
 namespace attribute = toolkit::attribute;
 
 constexpr int printing_window = 9;
-constexpr std::string_view continue_line = "<Space Bar to Continue>";
 
 // One formatted entry appended to the report.
 template <typename... Values>
@@ -72,7 +71,7 @@ void print_report() {
         if (!platform::print_document(report_text(tally, record::name_text()), job_title())) {
             toolkit::clear_window(printing_window);
             toolkit::window_puts_at(printing_window, 1, 2, not_printed_message, attribute::red);
-            toolkit::window_puts_at(printing_window, 2, 2, continue_line, attribute::red);
+            toolkit::window_puts_at(printing_window, 2, 2, toolkit::continue_line, attribute::red);
             wait_for_space();
         }
     }

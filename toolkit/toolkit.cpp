@@ -403,10 +403,11 @@ void show_not_selected_with_reason(std::string_view message, const std::string& 
     make_window(printer_window, title, reason_place.top, reason_place.left, reason_place.bottom, reason_place.right,
                 border ? 1 : 0);
     show_window(printer_window);
+    // The interior less the two columns before the text and one blank after it.
     const std::size_t width = static_cast<std::size_t>(reason_place.right - reason_place.left - 1 - 3);
     const std::array<std::string, 4> lines = {std::string(message), fitted(reason, width),
                                               std::string(platform::printer_choice_hint),
-                                              "<Space Bar to Continue>"};
+                                              std::string(continue_line)};
     // The message's own leading blank goes in column 1, so its words line up
     // with the lines under it.
     for (std::size_t line = 0; line < lines.size(); ++line) {
@@ -438,7 +439,7 @@ int check_printer() {
     window_xy(printer_window, 1, 2);
     window_puts(printer_window, message, attribute::red);
     window_xy(printer_window, 2, 2);
-    window_puts(printer_window, "<Space Bar to Continue>", attribute::red);
+    window_puts(printer_window, continue_line, attribute::red);
     if (printer_wait != nullptr) printer_wait();
     return -1;
 }

@@ -112,6 +112,9 @@ void set_cursor(int row, int column);
 void set_cursor_shape(int start_line, int end_line);
 key_code read_key();
 int find_char(std::string_view text, char character);
+// The printer check's messages go into window 9 with this line under them; a
+// print that fails after the check says so the same way.
+constexpr std::string_view continue_line = "<Space Bar to Continue>";
 int check_printer();
 void scroll_region(int direction);
 
