@@ -11,8 +11,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "shared/course.hpp"
 #include "shared/lines.hpp"
@@ -47,6 +50,19 @@ struct printer {
     bool failed = false;
 };
 
+// A course file's lines; nullopt, reported, when it cannot be read (the check
+// before has passed it, so only a change since can do that).
+std::optional<std::vector<std::string>> read_lines(printer& p, std::string_view name, std::string_view kind) {
+    const std::string path = join(std::string(p.dir), name);
+    text_file file = read_text(path, kind);
+    if (!file.found) {
+        std::fprintf(p.err, "velcourse: %s cannot be read\n", path.c_str());
+        p.failed = true;
+        return std::nullopt;
+    }
+    return std::move(file.lines);
+}
+
 void print_passage(printer& p, std::string_view heading, std::string_view name, bool skill) {
     std::fprintf(p.out, "=== %.*s: passage %.*s\n", static_cast<int>(heading.size()), heading.data(),
                  static_cast<int>(name.size()), name.data());
@@ -54,14 +70,9 @@ void print_passage(printer& p, std::string_view heading, std::string_view name, 
         std::fputc('\n', p.out);
         return;
     }
-    const std::string path = join(std::string(p.dir), name);
-    const text_file file = read_text(path, "a passage file");
-    if (!file.found) {
-        std::fprintf(p.err, "velcourse: %s cannot be read\n", path.c_str());
-        p.failed = true;
-        return;
-    }
-    const std::vector<std::string>& lines = file.lines;
+    const std::optional<std::vector<std::string>> read = read_lines(p, name, "a passage file");
+    if (!read) return;
+    const std::vector<std::string>& lines = *read;
     // Line 1 is N and the title; lines 2..N+1 are the text.
     const std::string_view first = line_of(lines, 0);
     const int count = std::min(course_lines::number_at(first, 0), static_cast<int>(lines.size()) - 1);
@@ -77,14 +88,9 @@ void print_passage(printer& p, std::string_view heading, std::string_view name, 
 // One item file's questions, each passage first; the passage numbers in the
 // headers index the passage table of its file set.
 void print_item_file(printer& p, std::string_view item_file, bool skill, std::string_view heading) {
-    const std::string path = join(std::string(p.dir), item_file);
-    const text_file file = read_text(path, "an item file");
-    if (!file.found) {
-        std::fprintf(p.err, "velcourse: %s cannot be read\n", path.c_str());
-        p.failed = true;
-        return;
-    }
-    const std::vector<std::string>& lines = file.lines;
+    const std::optional<std::vector<std::string>> read = read_lines(p, item_file, "an item file");
+    if (!read) return;
+    const std::vector<std::string>& lines = *read;
     const std::span<const std::string_view> passages =
         skill ? std::span<const std::string_view>(course::skill_passage_files)
               : std::span<const std::string_view>(course::test_passage_files);
