@@ -101,16 +101,10 @@ std::optional<std::vector<source_line>> read_source(const std::string& path, std
     refusal = file.refusal;
     if (!file.found) return std::nullopt;
     std::vector<source_line> lines;
-    const std::string& bytes = file.bytes;
     int number = 0;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
-        std::string text = bytes.substr(start, end - start);
+    for (std::string& text : split_lines(file.bytes)) {
         while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.pop_back();
         lines.push_back({++number, std::move(text)});
-        start = end + 1;
     }
     return lines;
 }

@@ -104,18 +104,21 @@ file_bytes read_folded(const std::string& path, std::string_view kind) {
     return file;
 }
 
-text_file read_text(const std::string& path, std::string_view kind) {
-    const file_bytes read = read_folded(path, kind);
-    text_file file{read.found, read.refusal, {}};
-    const std::string& bytes = read.bytes;
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
     std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
-        file.lines.push_back(bytes.substr(start, end - start));
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
         start = end + 1;
     }
-    return file;
+    return lines;
+}
+
+text_file read_text(const std::string& path, std::string_view kind) {
+    const file_bytes read = read_folded(path, kind);
+    return {read.found, read.refusal, split_lines(read.bytes)};
 }
 
 bool write_new_file(const std::string& path, std::string_view bytes, std::string& reason) {

@@ -55,6 +55,10 @@ struct text_file {
     std::vector<std::string> lines;  // lines[0] is line 1, without its line end
 };
 
+// The lines of text, without their line ends; a last line without its line end
+// counts like the others.
+std::vector<std::string> split_lines(const std::string& text);
+
 // A course file's lines, read as read_folded reads it; a last line without its
 // line end counts like the others.
 text_file read_text(const std::string& path, std::string_view kind);
