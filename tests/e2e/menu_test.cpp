@@ -365,6 +365,15 @@ TEST(MenuHelp, F1ThenSpaceRestoresTheScreenExactly) {
     }
 }
 
+// From the main menu: E, then Yes, to the setup's name prompt.
+void open_name_prompt(Session& session) {
+    ASSERT_TRUE(harness::wait_for_text(session, 23, "<ESC> EXIT")) << harness::screen_text(session);
+    harness::send(session, "E");
+    ASSERT_TRUE(harness::wait_for_text(session, 22, "No[X]")) << harness::screen_text(session);
+    harness::send(session, "y");
+    ASSERT_TRUE(harness::wait_for_text(session, 22, "Enter Student Name:")) << harness::screen_text(session);
+}
+
 // E runs the real rsetup; the menu then reads what it wrote.
 TEST(MainMenu, SetupWritesANewNameAndTheMenuShowsIt) {
     Fixture fixture;
@@ -372,10 +381,7 @@ TEST(MainMenu, SetupWritesANewNameAndTheMenuShowsIt) {
     fixture.write_record(harness::record_text("Old Name", "8"));
     auto session = fixture.start("rmenu");
     ASSERT_TRUE(expect_screen(*session, main_screen("Tutorial Mode completed", "Old Name", {7, 11, 13, 15}, 7)));
-    harness::send(*session, "E");
-    ASSERT_TRUE(harness::wait_for_text(*session, 22, "No[X]")) << harness::screen_text(*session);
-    harness::send(*session, "y");
-    ASSERT_TRUE(harness::wait_for_text(*session, 22, "Enter Student Name:"));
+    ASSERT_NO_FATAL_FAILURE(open_name_prompt(*session));
     harness::send(*session, "Zed Ray\r");
     expect_screen(*session, main_screen("No options in progress", "Zed Ray", {5, 9, 13, 15}, 5));
     EXPECT_EQ(fixture.log("sr_vel.dat"), harness::record_text("Zed Ray", "0"));
@@ -552,15 +558,6 @@ TEST(MenuChildEnd, AMissingHelpFileIsSeen) {
     EXPECT_TRUE(harness::wait_for_text(*session, screen_row(1), "Test Mode completed")) << harness::screen_text(*session);
     harness::send_key(*session, Key::escape);
     EXPECT_EQ(harness::wait_exit(*session), exit_status);
-}
-
-// From the main menu: E, then Yes, to the setup's name prompt.
-void open_name_prompt(Session& session) {
-    ASSERT_TRUE(harness::wait_for_text(session, 23, "<ESC> EXIT")) << harness::screen_text(session);
-    harness::send(session, "E");
-    ASSERT_TRUE(harness::wait_for_text(session, 22, "No[X]")) << harness::screen_text(session);
-    harness::send(session, "y");
-    ASSERT_TRUE(harness::wait_for_text(session, 22, "Enter Student Name:")) << harness::screen_text(session);
 }
 
 // The real thing: a record that cannot be written. The run directory is made
