@@ -104,6 +104,12 @@ first_frame measure_first_frame(const std::string& program, const harness::Optio
     return {complete ? ms : -1, resident_kib(session->pid)};
 }
 
+// CPU time in milliseconds from a count of clock ticks.
+double ticks_ms(long ticks)
+{
+    return 1000.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 // Milliseconds from start to the moment done() holds, or a negative value when
 // it never did.
 template <typename Done>
@@ -220,7 +226,7 @@ void report_idle_cpu()
         return;
     }
     long ticks = *after - *before;
-    double ms = 1000.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    double ms = ticks_ms(ticks);
     std::printf("CPU while waiting 1 s for a key: %ld ticks = %.1f ms (target: none)\n", ticks, ms);
 }
 
@@ -250,8 +256,7 @@ void report_malformed_paste()
         std::printf("malformed paste: the name prompt never came\n");
         return;
     }
-    const double cpu_ms =
-        1000.0 * static_cast<double>(*after - *before) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    const double cpu_ms = ticks_ms(*after - *before);
     std::printf("%zu bytes of malformed escape sequences, then a key: %.1f ms to the key's effect, %.0f ms of CPU\n",
                 junk.size(), ms, cpu_ms);
 }
@@ -454,7 +459,7 @@ void report_test()
         harness::pump(*session, std::chrono::duration_cast<milliseconds>(until - Clock::now()) + milliseconds(1));
     auto cpu_after = harness::cpu_ticks(session->pid);
     if (cpu_before && cpu_after) {
-        double seconds = static_cast<double>(*cpu_after - *cpu_before) / static_cast<double>(sysconf(_SC_CLK_TCK));
+        double seconds = ticks_ms(*cpu_after - *cpu_before) / 1000.0;
         std::printf("CPU over %d s of an idle question, clock shown: %.3f s (target: under 0.1 s)\n", idle_seconds,
                     seconds);
     }
