@@ -18,6 +18,7 @@
 #include "platform/keyboard.hpp"
 #include "shared/letters.hpp"
 #include "shared/record.hpp"
+#include "shared/screens/transitional.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace explain {
@@ -127,7 +128,7 @@ question_result question_screen(int question_line) {
 
     const int passage_number = course::header_field(header, field::passage);
     if (passage_number > 0 && passage_number != loaded_passage) {
-        passage::par_file(passage_text, course::file_name(course::test_passage_files, passage_number));
+        program_files::read_passage(passage_text.text, course::file_name(course::test_passage_files, passage_number));
         passage::show_passage(passage_text);
         loaded_passage = passage_number;
         passage_shown();
@@ -198,7 +199,7 @@ question_result question_screen(int question_line) {
                 }
                 choices_shown = !choices_shown;
                 break;
-            case scan::home: passage::show_full_passage(passage_text); break;
+            case scan::home: passage::show_full_passage(passage_text.text); break;
             case scan::up:
             case scan::down:
                 if (explanation_shown && explanation_top < passage_window_end) {

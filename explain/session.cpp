@@ -26,13 +26,14 @@
 #include "platform/keyboard.hpp"
 #include "platform/terminal.hpp"
 #include "shared/record.hpp"
+#include "shared/screens/transitional.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace explain {
 
 course::item_buffer items;
 help::help_buffer help_text;
-passage::passage_buffer passage_text;
+passage::passage_view passage_text;
 
 examine_mode mode = examine_mode::all;
 int current_passage = 1;
@@ -216,7 +217,7 @@ void begin_review(examine_mode chosen_mode, int start_passage) {
 filter_result search_filter(int question_number, int key) {
     if (mode != examine_mode::all) {
         // Shown anew for each question reached; the screen is saved only the first time.
-        const bool going_up = !toolkit::windows[overlay_window].shown;
+        const bool going_up = !toolkit::window_shown(toolkit::numbered(overlay_window));
         toolkit::show_window(overlay_window, 1);
         toolkit::clear_window(overlay_window);
         toolkit::window_puts_at(overlay_window, 15, 29, "S E A R C H I N G", attribute::light_red);
@@ -235,7 +236,7 @@ filter_result search_filter(int question_number, int key) {
         return filter_result::skipped;
     // The overlay comes down whatever the mode: one left up by an earlier search
     // would otherwise give back a stale screen later.
-    if (toolkit::windows[overlay_window].shown) {
+    if (toolkit::window_shown(toolkit::numbered(overlay_window))) {
         toolkit::hide_window(overlay_window, 0);
         if (passage_under_overlay) passage::show_passage(passage_text);
     }
@@ -246,7 +247,7 @@ filter_result search_filter(int question_number, int key) {
 }
 
 void passage_shown() {
-    if (toolkit::windows[overlay_window].shown) passage_under_overlay = true;
+    if (toolkit::window_shown(toolkit::numbered(overlay_window))) passage_under_overlay = true;
 }
 
 std::uint8_t session_status(int notice) {
@@ -305,7 +306,7 @@ void run() {
     toolkit::set_cursor(0, 0);
     make_windows();
     record::read_scores();
-    help::help_file(help_text, help_file_name);
+    program_files::read_help(help_text, help_file_name);
     const loop_screens screens{question_screen, session_status};
     for (;;) {
         option_selection();

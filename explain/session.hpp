@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "shared/course.hpp"
-#include "shared/help.hpp"
-#include "shared/passage.hpp"
+#include "shared/screens/help_screen.hpp"
+#include "shared/screens/passage_screen.hpp"
 
 namespace explain {
 
@@ -37,7 +37,7 @@ constexpr int notice_first_question = 2, notice_last_question = 3;
 // The buffers, allocated once for the whole run.
 extern course::item_buffer items;
 extern help::help_buffer help_text;
-extern passage::passage_buffer passage_text;
+extern passage::passage_view passage_text;
 
 // The review's state: the examine mode; the passage whose item file is loaded
 // (1..4) and the current question's position in it (0..9) and header line; how

@@ -16,6 +16,7 @@
 #include "platform/picture.hpp"
 #include "platform/terminal.hpp"
 #include "shared/lines.hpp"
+#include "shared/screens/transitional.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace menu {

@@ -26,6 +26,7 @@
 #include "platform/terminal.hpp"
 #include "platform/video.hpp"
 #include "shared/record.hpp"
+#include "shared/screens/transitional.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace menu {
@@ -319,7 +320,7 @@ const help::help_buffer& start_menu_program() {
     toolkit::start_up();
     help_storage = new (std::nothrow) help::help_buffer{};
     if (help_storage == nullptr) toolkit::fatal(toolkit::error_memory, "MAIN");
-    help::help_file(*help_storage, "menu1.hlp");
+    program_files::read_help(*help_storage, "menu1.hlp");
     return *help_storage;
 }
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/process.hpp"
-#include "shared/help.hpp"
+#include "shared/screens/help_screen.hpp"
 
 namespace menu {
 

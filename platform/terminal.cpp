@@ -49,7 +49,8 @@ constexpr std::string_view leave_sequence = "\x1b[0m\x1b[?25h\x1b[?1049l";
 
 bool started = false;
 bool output_is_terminal = false;
-void (*hangup_save)() = nullptr;
+void (*hangup_save)(void*) = nullptr;
+void* hangup_context = nullptr;  // the program state the save writes from
 bool saving = false;
 
 // One frame's bytes. Made before main, so it outlives the end-of-program frame.
@@ -377,7 +378,10 @@ void invalidate_terminal() {
     s.presented_attribute = -1;
 }
 
-void on_hangup(void (*save)()) { hangup_save = save; }
+void on_hangup(void (*save)(void*), void* context) {
+    hangup_save = save;
+    hangup_context = context;
+}
 
 void sleep_until_second(std::int64_t second) {
     present();
@@ -430,7 +434,7 @@ void hang_up() {
     int signal_number = pending_stop_signal() != 0 ? pending_stop_signal() : SIGHUP;
     if (hangup_save != nullptr && !saving) {
         saving = true;
-        hangup_save();
+        hangup_save(hangup_context);
     }
     restore_terminal();
     // End the way the signal would have ended us, so a waiting parent sees it.

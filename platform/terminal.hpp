@@ -35,8 +35,9 @@ void invalidate_terminal();
 void sleep_until_second(std::int64_t second);
 
 // Registers what must be saved before the program ends on SIGHUP or SIGTERM
-// (the record, as ESC would write it). Called once; nullptr removes it.
-void on_hangup(void (*save)());
+// (the record, as ESC would write it): save is called with context, the
+// program's state. Called once; nullptr removes it.
+void on_hangup(void (*save)(void*), void* context);
 
 // Ends the program after a failure: the lines go to standard output where they
 // stay readable after the program has ended (the owner writes them after

@@ -12,6 +12,7 @@
 #include "platform/terminal.hpp"
 #include "score/session.hpp"
 #include "shared/record.hpp"
+#include "shared/screens/transitional.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace score {
@@ -67,7 +68,7 @@ void print_report() {
     toolkit::window_puts_at(printing_window, 1, 7, "P R I N T I N G", attribute::light_green);
     // The window is on the screen before the print service is asked.
     platform::present();
-    if (toolkit::check_printer() == 0) {
+    if (toolkit::check_printer(wait_for_space) == toolkit::printer_state::ready) {
         if (!platform::print_document(report_text(tally, record::name_text()), job_title())) {
             toolkit::clear_window(printing_window);
             toolkit::window_puts_at(printing_window, 1, 2, not_printed_message, attribute::red);

@@ -10,6 +10,7 @@
 #include "platform/keyboard.hpp"
 #include "score/report.hpp"
 #include "shared/record.hpp"
+#include "shared/screens/transitional.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace score {
@@ -24,15 +25,10 @@ namespace attribute = toolkit::attribute;
 
 constexpr char help_file_name[] = "vel_rs.hlp";
 
-struct window_row {
-    int w;
-    std::string_view title;
-    help::window_rectangle place;
-};
-constexpr std::array<window_row, 3> window_rows = {{
-    {0, " VEL READING - [Score & Analysis] ", {0, 0, 24, 78}},
-    {4, "", help::score_help_window},
-    {9, "", {19, 25, 23, 55}},
+constexpr std::array<toolkit::window_spec, 3> window_rows = {{
+    {toolkit::window::frame, " VEL READING - [Score & Analysis] ", {0, 0, 24, 78}, toolkit::border::framed},
+    help::score_help_window,
+    {toolkit::window::message, "", {19, 25, 23, 55}, toolkit::border::framed},
 }};
 
 // A number or a percentage formatted for the screen.
@@ -100,13 +96,11 @@ void run() {
     tally = scoring::topic_tally{};
     toolkit::clear_screen();
     toolkit::set_cursor(0, 0);
-    for (const window_row& row : window_rows)
-        toolkit::make_window(row.w, row.title, row.place.top, row.place.left, row.place.bottom, row.place.right, 1);
+    toolkit::make_windows(window_rows);
     toolkit::show_window(0);
-    toolkit::printer_wait = wait_for_space;
-    help::help_file(help_text, help_file_name);
+    program_files::read_help(help_text, help_file_name);
     record::read_scores();
-    scoring::read_key_file(key);
+    program_files::read_key(key);
     help::show_score_help(help_text);
     tally = scoring::tally(key, record::answer_codes);
     draw_summary();

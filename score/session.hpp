@@ -3,7 +3,7 @@
 // and on F9 the same report printed. ESC ends it; it writes no file.
 #pragma once
 
-#include "shared/help.hpp"
+#include "shared/screens/help_screen.hpp"
 #include "shared/scoring.hpp"
 
 namespace score {

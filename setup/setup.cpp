@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "shared/record.hpp"
+#include "shared/screens/transitional.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace setup {
@@ -73,7 +74,7 @@ enum class name_result { entered, escaped };
 name_result take_name(std::string& name) {
     name.clear();
     for (;;) {
-        const toolkit::window_record& field = toolkit::windows[1];
+        const toolkit::window_record& field = toolkit::window_state(toolkit::window::name_field);
         const int column_before = field.cursor_column;
         const toolkit::key_code key = toolkit::window_getchx(1);
         const std::uint8_t character = platform::key_char(key);

@@ -13,13 +13,8 @@
 #include <cstring>
 
 #include "platform/clock.hpp"
-#include "toolkit/toolkit.hpp"
 
 namespace course {
-
-std::array<std::int16_t, questions_per_file> question_start{};
-std::array<char, item_slot_bytes> question_table_line{};
-std::array<char, item_slot_bytes> second_line{};
 
 namespace {
 
@@ -39,42 +34,42 @@ std::string_view file_name(std::span<const std::string_view> table, int index) {
     return table[static_cast<std::size_t>(index)];
 }
 
-int read_file(item_buffer& buffer, std::string_view name) {
+item_load load_items(item_file& file, std::string_view name) {
     const std::int64_t started = platform::time_of_day_seconds();
-    const course_lines::load_result result = course_lines::load(name, buffer, item_max_line);
-    if (result.end == course_lines::load_end::open_error) toolkit::fatal(toolkit::error_open, "READ_FILE");
-    if (result.end == course_lines::load_end::read_error) toolkit::fatal(toolkit::error_io, "READ_FILE");
+    const course_lines::load_result result = course_lines::load(name, file.lines, item_max_line);
+    if (result.end == course_lines::load_end::open_error || result.end == course_lines::load_end::read_error)
+        return {result.end, 0};
     const std::int64_t finished = platform::time_of_day_seconds();
 
-    copy_line(buffer, 1, question_table_line);
-    const std::string_view table_line = item_line(buffer, 1);
-    question_start[0] = 3;
+    copy_line(file.lines, 1, file.question_table_line);
+    const std::string_view table_line = item_line(file.lines, 1);
+    file.question_start[0] = 3;
     int running = 3;
     for (int j = 1; j < questions_per_file; ++j) {
         const int lines = course_lines::number_at(table_line, static_cast<std::size_t>(3 * j));
         running = lines == 0 ? 0 : running + lines;
-        question_start[static_cast<std::size_t>(j)] = to_line_number(running);
+        file.question_start[static_cast<std::size_t>(j)] = to_line_number(running);
     }
-    copy_line(buffer, 2, second_line);
+    copy_line(file.lines, 2, file.second_line);
 
-    if (finished < started) return 0;  // the wall clock was set back
-    return static_cast<int>(std::min<std::int64_t>(finished - started, 32767));
+    if (finished < started) return {result.end, 0};  // the wall clock was set back
+    return {result.end, static_cast<int>(std::min<std::int64_t>(finished - started, 32767))};
 }
 
-std::int16_t question_start_at(int position) {
+std::int16_t question_start_at(const item_file& file, int position) {
     if (position < 0 || position >= questions_per_file) return 0;
-    return question_start[static_cast<std::size_t>(position)];
+    return file.question_start[static_cast<std::size_t>(position)];
 }
 
-int last_question_position() {
+int last_question_position(const item_file& file) {
     int position = 0;
-    while (position + 1 < questions_per_file && question_start_at(position + 1) != 0) ++position;
+    while (position + 1 < questions_per_file && question_start_at(file, position + 1) != 0) ++position;
     return position;
 }
 
-std::string_view item_line(const item_buffer& buffer, int line) {
-    return course_lines::line_at(buffer, line);
-}
+std::string_view item_line(const item_file& file, int line) { return course_lines::line_at(file.lines, line); }
+
+std::string_view item_line(const item_buffer& buffer, int line) { return course_lines::line_at(buffer, line); }
 
 int header_field(std::string_view header, int offset) {
     if (offset < 0) return 0;

@@ -35,25 +35,36 @@ constexpr std::array<std::string_view, 17> skill_passage_files = {
 // (its open then fails as a missing file's does).
 std::string_view file_name(std::span<const std::string_view> table, int index);
 
-// Question start table of the loaded file: entry k is the line where question k + 1
-// begins, 0 when the file has no such question.
-extern std::array<std::int16_t, questions_per_file> question_start;
-// The header line of the question at `position` (0..9) of the loaded file; 0 for
+// An item file as loaded: its lines, and the question start table rebuilt from
+// line 1 on every load.
+struct item_file {
+    item_buffer lines{};
+    // Entry k is the line where question k + 1 begins, 0 when the file has no
+    // such question.
+    std::array<std::int16_t, questions_per_file> question_start{};
+    // Copies of lines 1 and 2 of the file, as read.
+    std::array<char, item_slot_bytes> question_table_line{};
+    std::array<char, item_slot_bytes> second_line{};
+};
+
+// How a load went, and the whole seconds it took by the wall clock (the timed
+// test adds them to its deadline).
+struct item_load {
+    course_lines::load_end end;
+    int seconds;
+};
+// Loads an item file and rebuilds its question start table.
+item_load load_items(item_file& file, std::string_view name);
+
+// The header line of the question at `position` (0..9) of the file; 0 for
 // none, or for a position outside the table.
-std::int16_t question_start_at(int position);
-// The position of the loaded file's last question: the one before the first 0
-// in its question start table.
-int last_question_position();
-// Copies of lines 1 and 2 of the loaded file, as read.
-extern std::array<char, item_slot_bytes> question_table_line;
-extern std::array<char, item_slot_bytes> second_line;
+std::int16_t question_start_at(const item_file& file, int position);
+// The position of the file's last question: the one before the first 0 in its
+// question start table.
+int last_question_position(const item_file& file);
 
-// Loads an item file into the buffer and rebuilds the question start table; fails
-// through fatal with "READ_FILE". Returns the whole seconds the load took by the
-// wall clock (the timed test adds them to its deadline).
-int read_file(item_buffer& buffer, std::string_view name);
-
-// Line `line` of the buffer; empty outside the buffer.
+// Line `line` of the file; empty outside the buffer.
+std::string_view item_line(const item_file& file, int line);
 std::string_view item_line(const item_buffer& buffer, int line);
 
 // Fields of a question header line (byte offsets).

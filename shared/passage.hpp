@@ -1,7 +1,6 @@
-// Passage files and the passage window. A passage file's first line starts with N,
-// the number of text lines; lines 2..N+1 are the text. The six-line window keeps a
-// stretch of the passage beside each question and scrolls one line per key; the
-// full view shows it in pages of 19 lines over the whole question screen.
+// Passage files. A passage file's first line starts with N, the number of text
+// lines; lines 2..N+1 are the text. Showing them is the passage screen's
+// (shared/screens/passage_screen.hpp).
 #pragma once
 
 #include <cstdint>
@@ -16,39 +15,24 @@ constexpr int passage_slot_count = 99;
 constexpr int passage_max_line = 98;
 using passage_buffer = course_lines::line_buffer<passage_slot_bytes, passage_slot_count>;
 
-// The passage window's state: N of the loaded passage and the lines on the
-// window's top and bottom rows.
-extern std::int16_t passage_lines;
-extern std::int16_t first_shown;
-extern std::int16_t last_shown;
+// The full view's lines per page.
+constexpr int page_lines = 19;
 
-// The windows the passage needs, made once at program start: window 7, the
-// six-line passage window, shown at once; window 4, the full view (shared with
-// the help window); and the toolkit's scroll rectangle set to window 7's interior.
-void make_passage_windows();
+// Loads a passage into the buffer.
+course_lines::load_result load_passage(passage_buffer& buffer, std::string_view name);
 
-// Loads a passage; fails through fatal with "PAR_FILE".
-void par_file(passage_buffer& buffer, std::string_view name);
+// N of the loaded passage, held to what the buffer can hold.
+int text_line_count(const passage_buffer& buffer);
 
 // What the windows show for line `line`: the line as loaded, or an empty row
 // ("\n") past the passage's end or outside the buffer.
 std::string_view shown_line(const passage_buffer& buffer, int line);
 
-void show_passage(const passage_buffer& buffer);
-// Up arrow: the text moves up one line, the next line comes in at the bottom.
-void scroll_passage_up(const passage_buffer& buffer);
-// Down arrow: the text moves down one line, the previous line comes in at the top.
-void scroll_passage_down(const passage_buffer& buffer);
-// The paged full view in window 4; returns when End is pressed.
-void show_full_passage(const passage_buffer& buffer);
-// The key legend "<lead> <↑> <↓>, Full <Home>" at row, column.
-void passage_legend(std::string_view lead_text, int row, int column);
-
 // The full view's page position: lines first..last are shown; at_end marks the
 // short last page, and saved the last line that page would have had in full.
 struct full_view_page {
     int first = 1;
-    int last = 19;
+    int last = page_lines;
     bool at_end = false;
     int saved = 0;
 };

@@ -5,7 +5,7 @@
 // read the same. Numbers read as a scanf-style %d does (white space skipped,
 // optional sign, digits), but held to the 16-bit range; a field that cannot be
 // read keeps its value and leaves the bytes where they were. One parser serves
-// read_scores, which fills the program's record, and load_record, which gives a
+// read_record, which fills a program's record, and load_record, which gives a
 // value and judges the file: it refuses what is not a regular file without
 // waiting on it, and reads at most most_record_bytes.
 //
@@ -31,15 +31,8 @@
 
 #include "platform/files.hpp"
 #include "shared/lines.hpp"
-#include "toolkit/toolkit.hpp"
 
 namespace record {
-
-std::array<char, name_capacity> student_name{};
-std::int16_t seconds_left = 0;
-std::int16_t mode_status = 0;
-std::int16_t spare_number = 0;
-std::array<std::int16_t, question_count> answer_codes{};
 
 namespace {
 
@@ -113,7 +106,7 @@ bool read_number(record_reader& reader, std::int16_t& field) {
     return true;
 }
 
-// The name as the record keeps it (see set_name).
+// The name as the record keeps it (see kept_name), zero bytes and all.
 std::string stored_name(std::string_view line) {
     const std::size_t room = name_capacity - 1;
     std::string kept(line.substr(0, room));
@@ -156,7 +149,7 @@ struct parse_result {
 };
 
 // Parses the file into values; a field the file does not hold keeps its value.
-parse_result parse_record(record_reader& reader, record_values& values) {
+parse_result parse_record(record_reader& reader, student_record& values) {
     parse_result result;
     result.has_name = read_name(reader, values.name);
     if (!result.has_name) return result;
@@ -273,69 +266,49 @@ void remove_stale_temporaries() {
     ::closedir(directory);
 }
 
-// The whole file's text from the record and the status computed now.
-std::string record_text(std::int16_t status) {
-    std::string text(name_text());
-    if (text.empty() || text.back() != '\n') text += '\n';
-    char number[16];
-    std::snprintf(number, sizeof number, "%04d\n", seconds_left);
-    text += number;
-    text += number;
-    std::snprintf(number, sizeof number, "%d\n", status);
-    text += number;
-    std::snprintf(number, sizeof number, "%02d\n", spare_number);
-    text += number;
-    for (const std::int16_t code : answer_codes) {
-        std::snprintf(number, sizeof number, "%d", code);
-        text += number[0];
-    }
-    return text;
-}
-
-// Ends a failed write: the temporary goes, the old record stays.
-[[noreturn]] void abandon(int fd, const std::string& path) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(path.c_str());
-    toolkit::fatal(toolkit::error_io, "WRITE_SCORES");
-}
-
 }  // namespace
 
-std::int16_t answer_of(int number) {
+std::int16_t answer_of(const student_record& record, int number) {
     if (number < 1 || number > question_count) return answer_none;
-    return answer_codes[static_cast<std::size_t>(number - 1)];
+    return record.answer_codes[static_cast<std::size_t>(number - 1)];
 }
 
-std::string_view name_text() {
-    std::size_t length = 0;
-    while (length < student_name.size() && student_name[length] != '\0') ++length;
-    return {student_name.data(), length};
+std::int16_t* answer_code(student_record& record, int number) {
+    if (number < 1 || number > question_count) return nullptr;
+    return &record.answer_codes[static_cast<std::size_t>(number - 1)];
 }
 
-// A line longer than the buffer keeps its first 22 characters and its newline
-// (or, without a newline, its first 23).
-void set_name(std::string_view line) {
-    const std::string kept = stored_name(line);
-    student_name.fill('\0');
-    kept.copy(student_name.data(), kept.size());
+// The programs kept the name in a terminated 24-byte buffer, so a zero byte
+// has always ended it.
+std::string kept_name(std::string_view line) {
+    std::string kept = stored_name(line);
+    if (const std::size_t zero = kept.find('\0'); zero != std::string::npos) kept.resize(zero);
+    return kept;
 }
 
-void read_scores() {
+student_record fresh_record(std::string_view name_line) {
+    student_record record;
+    record.name = kept_name(name_line);
+    record.seconds_left = full_test_seconds;
+    record.mode_status = status_none;
+    record.spare_number = fresh_spare_number;
+    return record;
+}
+
+read_outcome read_record(student_record& record) {
     std::FILE* file = platform::open_regular_file(file_name, most_record_bytes);
-    if (file == nullptr) toolkit::fatal(toolkit::error_open, "READ_SCORES");
+    if (file == nullptr) return read_outcome::cannot_open;
     record_reader reader{file, most_record_bytes};
-    record_values values{std::string(name_text()), seconds_left, mode_status, spare_number, answer_codes};
+    student_record values = record;
     const parse_result result = parse_record(reader, values);
     std::fclose(file);
-    if (!result.has_name) toolkit::fatal(toolkit::error_io, "READ_SCORES");
-    set_name(values.name);
-    seconds_left = values.seconds_left;
-    mode_status = values.mode_status;
-    spare_number = values.spare_number;
-    answer_codes = values.answer_codes;
+    if (!result.has_name) return read_outcome::empty;
+    values.name = kept_name(values.name);
+    record = std::move(values);
+    return read_outcome::read;
 }
 
-std::optional<record_values> load_record(const std::string& path, std::string& problem) {
+std::optional<student_record> load_record(const std::string& path, std::string& problem) {
     problem.clear();
     // Non-blocking, so that opening a fifo does not wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -366,7 +339,7 @@ std::optional<record_values> load_record(const std::string& path, std::string& p
         return std::nullopt;
     }
     record_reader reader{file, most_record_bytes};
-    record_values values;
+    student_record values;
     const parse_result result = parse_record(reader, values);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
@@ -380,28 +353,51 @@ std::optional<record_values> load_record(const std::string& path, std::string& p
     return values;
 }
 
-void write_scores(status_rule rule) {
-    constexpr std::string_view tag = "WRITE_SCORES";
+std::string record_text(const student_record& record, std::int16_t status) {
+    std::string text = record.name;
+    if (text.empty() || text.back() != '\n') text += '\n';
+    char number[16];
+    std::snprintf(number, sizeof number, "%04d\n", record.seconds_left);
+    text += number;
+    text += number;
+    std::snprintf(number, sizeof number, "%d\n", status);
+    text += number;
+    std::snprintf(number, sizeof number, "%02d\n", record.spare_number);
+    text += number;
+    for (const std::int16_t code : record.answer_codes) {
+        std::snprintf(number, sizeof number, "%d", code);
+        text += number[0];
+    }
+    return text;
+}
+
+write_outcome write_record(const student_record& record, std::int16_t status) {
     std::string path;
     const int fd = create_temporary(path);
-    if (fd < 0) toolkit::fatal(toolkit::error_open, tag);
-    const std::int16_t status = rule != nullptr ? rule() : mode_status;
+    if (fd < 0) return write_outcome::cannot_create;
+    // Ends a failed write: the temporary goes, the old record stays.
+    const auto abandon = [&path](int open_fd) {
+        if (open_fd >= 0) ::close(open_fd);
+        ::unlink(path.c_str());
+        return write_outcome::io_error;
+    };
     // A record the user made read-only (or shared with a group) stays so; a
     // first record keeps the mode it was created with.
     struct stat old_record {};
     const bool has_old = ::stat(file_name, &old_record) == 0;
-    if (has_old && ::fchmod(fd, old_record.st_mode & 0777) != 0) abandon(fd, path);
-    if (!platform::write_all(fd, record_text(status)) || ::fsync(fd) != 0) abandon(fd, path);
-    if (::close(fd) != 0) abandon(-1, path);
-    if (::rename(path.c_str(), file_name) != 0) abandon(-1, path);
+    if (has_old && ::fchmod(fd, old_record.st_mode & 0777) != 0) return abandon(fd);
+    if (!platform::write_all(fd, record_text(record, status)) || ::fsync(fd) != 0) return abandon(fd);
+    if (::close(fd) != 0) return abandon(-1);
+    if (::rename(path.c_str(), file_name) != 0) return abandon(-1);
     remove_stale_temporaries();
     // The rename (and the removals) reach the disk only with the directory.
     const int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory >= 0) {
         const bool synced = ::fsync(directory) == 0 || errno == EINVAL;
         ::close(directory);
-        if (!synced) toolkit::fatal(toolkit::error_io, tag);
+        if (!synced) return write_outcome::io_error;
     }
+    return write_outcome::written;
 }
 
 }  // namespace record

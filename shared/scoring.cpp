@@ -8,7 +8,6 @@
 
 #include "platform/files.hpp"
 #include "shared/lines.hpp"
-#include "toolkit/toolkit.hpp"
 
 namespace scoring {
 
@@ -50,14 +49,6 @@ key_read load_key_file(std::FILE* file, answer_key& key) {
          byte = course_lines::read_byte(file))
         store_value(key, index++, byte);
     return key_read::ok;
-}
-
-void read_key_file(answer_key& key) {
-    switch (load_key_file(key_file_name, key)) {
-        case key_read::open_error: toolkit::fatal(7, "READ_SCORES");
-        case key_read::empty: toolkit::fatal(8, "READ_SCORES");
-        case key_read::ok: break;
-    }
 }
 
 topic_tally tally(const answer_key& key, const std::array<std::int16_t, question_count>& codes) {

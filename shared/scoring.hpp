@@ -37,10 +37,6 @@ key_read load_key_file(const char* name, answer_key& key);
 // look at the file before it reads it.
 key_read load_key_file(std::FILE* file, answer_key& key);
 
-// Reads "ar_vel.dat"; fails through fatal with "READ_SCORES": "can't open file"
-// when it cannot be opened, "I/O error" when not even a title can be read.
-void read_key_file(answer_key& key);
-
 // Questions and correct answers per topic (index 1..4; 0 is unused) and in all.
 // A question whose topic is outside 1..4 counts in the totals only; a skipped or
 // unanswered question never equals a valid key (1..4); a key of 0 that a short

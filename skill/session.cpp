@@ -4,6 +4,7 @@
 //
 // A set other than the last that holds fewer than ten questions goes on with
 // the next set's first question, as the last set ends at its first 0.
+#include "shared/screens/transitional.hpp"
 #include "skill/session.hpp"
 
 #include <cstdio>

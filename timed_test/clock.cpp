@@ -14,6 +14,7 @@
 #include "platform/clock.hpp"
 #include "platform/keyboard.hpp"
 #include "shared/record.hpp"
+#include "shared/screens/transitional.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace timed_test {

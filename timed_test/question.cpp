@@ -16,6 +16,7 @@
 #include "shared/letters.hpp"
 #include "shared/record.hpp"
 #include "timed_test/clock.hpp"
+#include "shared/screens/transitional.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace timed_test {
@@ -57,13 +58,13 @@ void put_mark(int box, std::string_view text, int attribute, int box_row) {
 }  // namespace
 
 int test_question(const course::item_buffer& items, int question_line, const help::help_buffer& help,
-                  passage::passage_buffer& passage_text) {
+                  passage::passage_view& passage_text) {
     const std::string_view header = course::item_line(items, question_line);
     const int text_lines = course::header_field(header, course::field::text_lines);
 
     const int passage_number = course::header_field(header, course::field::passage);
     if (passage_number != loaded_passage) {
-        passage::par_file(passage_text, course::file_name(course::test_passage_files, passage_number));
+        program_files::read_passage(passage_text.text, course::file_name(course::test_passage_files, passage_number));
         passage::show_passage(passage_text);
         loaded_passage = passage_number;
     }
@@ -102,7 +103,7 @@ int test_question(const course::item_buffer& items, int question_line, const hel
 }
 
 int take_answer(const course::item_buffer&, int letter_row, int, const help::help_buffer& help,
-                int letter_keys_on, const passage::passage_buffer& passage_text, int,
+                int letter_keys_on, passage::passage_view& passage_text, int,
                 std::string_view letter_keys) {
     const int box_row = letter_row + 1;
     int current = recorded_box(question_number);
@@ -129,7 +130,7 @@ int take_answer(const course::item_buffer&, int letter_row, int, const help::hel
                 case scan::f3: return previous_question;
                 case scan::f7: toggle_clock(); break;
                 case scan::f8: show_time_status(); break;
-                case scan::home: passage::show_full_passage(passage_text); break;
+                case scan::home: passage::show_full_passage(passage_text.text); break;
                 case scan::up: passage::scroll_passage_up(passage_text); break;
                 case scan::left: --current; break;
                 case scan::right: ++current; break;

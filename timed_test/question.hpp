@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "shared/course.hpp"
-#include "shared/help.hpp"
-#include "shared/passage.hpp"
+#include "shared/screens/help_screen.hpp"
+#include "shared/screens/passage_screen.hpp"
 
 namespace timed_test {
 
@@ -27,13 +27,13 @@ extern int loaded_passage;
 // its answer: 1..4 or 9 when an answer code was recorded, previous_question or
 // leave_question.
 int test_question(const course::item_buffer& items, int question_line, const help::help_buffer& help,
-                  passage::passage_buffer& passage_text);
+                  passage::passage_view& passage_text);
 
 // The answer sheet: the boxes are on the row below letter_row. Returns the box
 // chosen (0 is SKIP), previous_question or leave_question. letter_keys_on turns
 // the letter keys on; letter_keys are SKIP's key and the four choices' keys.
 int take_answer(const course::item_buffer& items, int letter_row, int question_line,
-                const help::help_buffer& help, int letter_keys_on, const passage::passage_buffer& passage_text,
+                const help::help_buffer& help, int letter_keys_on, passage::passage_view& passage_text,
                 int passage_number, std::string_view letter_keys);
 
 }  // namespace timed_test

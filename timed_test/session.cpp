@@ -16,11 +16,12 @@
 #include "platform/terminal.hpp"
 #include "platform/video.hpp"
 #include "shared/course.hpp"
-#include "shared/help.hpp"
-#include "shared/passage.hpp"
+#include "shared/screens/help_screen.hpp"
+#include "shared/screens/passage_screen.hpp"
 #include "shared/record.hpp"
 #include "timed_test/clock.hpp"
 #include "timed_test/question.hpp"
+#include "shared/screens/transitional.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace timed_test {
@@ -44,7 +45,7 @@ static_assert(answer_box_row.size() == 31 + 37 + 1);
 
 course::item_buffer items;
 help::help_buffer help_text;
-passage::passage_buffer passage_text;
+passage::passage_view passage_text;
 
 // Loads item file `file`; the time the load takes is given back to the student.
 void load_items(int file) {
@@ -141,14 +142,14 @@ int run() {
     loaded_passage = -1;
 
     draw_frame();
-    help::help_file(help_text, help_file_name);
+    program_files::read_help(help_text, help_file_name);
     record::read_scores();
     help::show_help_page(help_text, 0);
     start_clock();
     if (!find_resume_point()) end_complete();
     start_clock();
     // From here on a closed terminal or a kill saves the record as ESC would.
-    platform::on_hangup(save_progress);
+    platform::on_hangup([](void*) { save_progress(); }, nullptr);
 
     for (;;) {
         const int answer = test_question(items, question_line, help_text, passage_text);

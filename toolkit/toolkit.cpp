@@ -1,6 +1,6 @@
 // The text-window toolkit over the platform's video memory, keyboard and printer.
 //
-// Model: `screen_base` points at 25 rows of 80 two-byte cells (character, then
+// Model: the screen's `cells` point at 25 rows of 80 two-byte cells (character, then
 // attribute); the cell at (row r, column c) is at byte r * 160 + c * 2. Every
 // drawing operation writes cells there one by one through put_char_at, which
 // drops anything outside the 4000 bytes, so no rectangle, cursor or text can
@@ -21,31 +21,17 @@
 #include "platform/printer.hpp"
 #include "platform/terminal.hpp"
 #include "platform/video.hpp"
+#include "toolkit/exit_status.hpp"
 
 namespace toolkit {
 
-std::array<window_record, window_count> windows;
-std::uint8_t* screen_base = nullptr;
-int markup_mode = 0;
-bool tilde_flag = false;
-bool tilde_escape_enabled = false;
-int scroll_top = 0, scroll_left = 0, scroll_bottom = 0, scroll_right = 0;
-
 namespace {
 
-void no_printer_wait() {}
-
-}  // namespace
-
-void (*printer_wait)() = no_printer_wait;
-
-namespace {
+// The screen: the toolkit's one piece of state, as the display is one.
+screen_state screen;
 
 constexpr std::uint8_t blank = ' ';
 constexpr std::uint8_t degree_sign = 248;  // what `~1` shows where the escape is on
-
-// Byte size of each window's save buffer, 0 when it has none.
-std::array<std::size_t, window_count> save_bytes{};
 
 // One frame style: its line and corner characters and its attribute.
 struct border_style {
@@ -64,9 +50,10 @@ constexpr std::array<border_style, 5> border_styles = {{
 
 // The window record for w; a number outside 0..10 ends the program with
 // "too many windows" and the operation's tag, so no table access goes astray.
-window_record& window_at(int w, std::string_view tag) {
-    if (w < 0 || w >= window_count) fatal(error_too_many_windows, tag);
-    return windows[static_cast<std::size_t>(w)];
+window_record& window_at(window w, std::string_view tag) {
+    const int number = window_number(w);
+    if (number < 0 || number >= window_count) fatal(error_too_many_windows, tag);
+    return screen.windows[static_cast<std::size_t>(number)];
 }
 
 std::int16_t to_int16(int value) {
@@ -88,17 +75,17 @@ enum class copy_direction {
 };
 
 // Copies between the window's rectangle and its save buffer, cell by cell.
-void copy_rectangle(int w, window_record& record, copy_direction direction) {
+void copy_rectangle(window_record& record, copy_direction direction) {
     const std::size_t width = static_cast<std::size_t>(record.right - record.left + 1);
-    const std::size_t bytes = save_bytes[static_cast<std::size_t>(w)];
-    if (screen_base == nullptr || !record.save_buffer) return;
+    const std::size_t bytes = record.save_bytes;
+    if (screen.cells == nullptr || !record.save_buffer) return;
     for (int row = record.top; row <= record.bottom; ++row) {
         for (int column = record.left; column <= record.right; ++column) {
             const std::size_t index = (static_cast<std::size_t>(row - record.top) * width +
                                        static_cast<std::size_t>(column - record.left)) * 2;
             const long offset = cell_offset(row, column);
             if (offset < 0 || index + 2 > bytes) continue;
-            std::uint8_t* cell = screen_base + offset;
+            std::uint8_t* cell = screen.cells + offset;
             std::uint8_t* saved = record.save_buffer.get() + index;
             if (direction == copy_direction::save) {
                 saved[0] = cell[0];
@@ -113,21 +100,21 @@ void copy_rectangle(int w, window_record& record, copy_direction direction) {
 }
 
 // Fails with "window not active" unless w is shown.
-void require_shown(int w, std::string_view tag) {
+void require_shown(window w, std::string_view tag) {
     if (!window_at(w, tag).shown) fatal(error_not_active, tag);
 }
 
 // The window a key reader reads through, shown, with the hardware cursor at its cursor.
-window_record& ready_for_key(int w, std::string_view tag) {
+window_record& ready_for_key(window w, std::string_view tag) {
     require_shown(w, tag);
-    window_record& record = windows[static_cast<std::size_t>(w)];
+    window_record& record = window_at(w, tag);
     window_xy(w, record.cursor_row, record.cursor_column);
     return record;
 }
 
 // After a key with a character: a cursor below the last interior row (after a
 // newline there) comes back onto it, and the hardware cursor follows.
-void finish_key(int w, window_record& record) {
+void finish_key(window w, window_record& record) {
     if (record.cursor_row < 0) record.cursor_row = 0;
     if (record.top + record.cursor_row > record.bottom - 2)
         record.cursor_row = to_int16(record.cursor_row - 1);
@@ -148,14 +135,39 @@ void start_up() {
     const int mode = get_video_mode();
     if (mode != 2 && mode != platform::mode_colour_text && mode != platform::mode_mono_text)
         fatal(error_video_mode, "MAIN", platform::unusable_display_note());
-    // One video memory serves both the colour and the monochrome mode here.
-    screen_base = platform::video_memory();
+    reset_screen();
 }
 
-void make_window(int w, std::string_view title, int top, int left, int bottom, int right,
-                 int border_flag) {
+// One video memory serves both the colour and the monochrome mode here.
+void reset_screen() {
+    for (window_record& record : screen.windows) record = window_record{};
+    screen.cells = platform::video_memory();
+    screen.mode = markup::plain;
+    screen.tilde_pending = false;
+    screen.tilde_escape = false;
+}
+
+const screen_state& screen_view() { return screen; }
+const window_record& window_state(window w) { return window_at(w, "WINDOW_STATE"); }
+bool window_shown(window w) { return window_state(w).shown; }
+std::uint8_t* screen_cells() { return screen.cells; }
+markup markup_mode() { return screen.mode; }
+void set_tilde_escape(bool on) {
+    screen.tilde_escape = on;
+    screen.tilde_pending = false;
+}
+
+void make_window(const window_spec& spec) { make_window(spec.id, spec.title, spec.place, spec.frame); }
+
+void make_windows(std::span<const window_spec> windows) {
+    for (const window_spec& spec : windows) make_window(spec);
+}
+
+void make_window(window w, std::string_view title, const rectangle& place, border frame) {
     constexpr std::string_view tag = "MAKE_WINDOW";
-    if (w > 10 || w < 0) fatal(error_too_many_windows, tag);
+    const int number = window_number(w);
+    const int top = place.top, left = place.left, bottom = place.bottom, right = place.right;
+    if (number > 10 || number < 0) fatal(error_too_many_windows, tag);
     if (top > 24 || top < 0 || left > 78 || left < 0) fatal(error_range, tag);
     // A rectangle turned inside out cannot fit either.
     if (bottom > 24 || right > 79 || bottom < top || right < left) fatal(error_wont_fit, tag);
@@ -164,15 +176,15 @@ void make_window(int w, std::string_view title, int top, int left, int bottom, i
     std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[bytes]);
     if (!buffer) fatal(error_memory, tag);
 
-    window_record& record = windows[static_cast<std::size_t>(w)];
+    window_record& record = window_at(w, tag);
     record.top = static_cast<std::int16_t>(top);
     record.bottom = static_cast<std::int16_t>(bottom);
     record.left = static_cast<std::int16_t>(left);
     record.right = static_cast<std::int16_t>(right);
     record.save_buffer = std::move(buffer);
-    save_bytes[static_cast<std::size_t>(w)] = bytes;
+    record.save_bytes = bytes;
     record.title = title;
-    record.border = border_flag != 0;
+    record.border = frame == border::framed;
     record.shown = false;
     record.cursor_row = 0;
     record.cursor_column = 0;
@@ -180,12 +192,12 @@ void make_window(int w, std::string_view title, int top, int left, int bottom, i
 
 // A window without a save buffer (never made, or released) cannot be shown: it
 // ends the program with "window not active".
-void show_window(int w, int style) {
+void show_window(window w, frame_style style) {
     constexpr std::string_view tag = "SHOW_WINDOW";
     window_record& record = window_at(w, tag);
     if (!record.shown) {
         if (!record.save_buffer) fatal(error_not_active, tag);
-        copy_rectangle(w, record, copy_direction::save);
+        copy_rectangle(record, copy_direction::save);
         record.shown = true;
     }
     if (record.border) draw_border(w, style);
@@ -193,21 +205,21 @@ void show_window(int w, int style) {
     set_cursor(record.top + record.cursor_row + 1, record.left + record.cursor_column + 1);
 }
 
-void hide_window(int w, int release) {
+void hide_window(window w, on_hide what) {
     window_record& record = window_at(w, "HIDE_WINDOW");
     record.cursor_row = 0;
     record.cursor_column = 0;
     if (record.shown) {
-        if (record.save_buffer) copy_rectangle(w, record, copy_direction::restore);
+        if (record.save_buffer) copy_rectangle(record, copy_direction::restore);
         record.shown = false;
     }
-    if (release == 1) {
+    if (what == on_hide::release) {
         record.save_buffer.reset();
-        save_bytes[static_cast<std::size_t>(w)] = 0;
+        record.save_bytes = 0;
     }
 }
 
-void clear_window(int w) {
+void clear_window(window w) {
     window_record& record = window_at(w, "CLEAR_WINDOW");
     for (int row = record.top + 1; row <= record.bottom - 1; ++row)
         for (int column = record.left + 1; column <= record.right - 1; ++column)
@@ -218,7 +230,7 @@ void clear_window(int w) {
 
 // Rows and columns beyond the interior are accepted (later writes there are
 // dropped); values beyond 16 bits are held at the 16-bit limit.
-int window_xy(int w, int row, int column) {
+void window_xy(window w, int row, int column) {
     constexpr std::string_view tag = "WINDOW_XY";
     window_record& record = window_at(w, tag);
     if (row < 0 || record.top >= record.bottom - 1 || column < 0 ||
@@ -227,45 +239,44 @@ int window_xy(int w, int row, int column) {
     record.cursor_row = to_int16(row);
     record.cursor_column = to_int16(column);
     set_cursor(record.top + record.cursor_row + 1, record.left + record.cursor_column + 1);
-    return 1;
 }
 
-void window_puts(int w, std::string_view text, int attribute) {
+void window_puts(window w, std::string_view text, int attribute) {
     require_shown(w, "WINDOW_PUTS");
     for (const char character : text) window_putchar(w, static_cast<std::uint8_t>(character), attribute);
 }
 
-void window_puts_at(int w, int row, int column, std::string_view text, int attribute) {
+void window_puts_at(window w, int row, int column, std::string_view text, int attribute) {
     window_xy(w, row, column);
     window_puts(w, text, attribute);
 }
 
-int window_putchar(int w, std::uint8_t character, int attribute) {
+void window_putchar(window w, std::uint8_t character, int attribute) {
     constexpr std::string_view tag = "WINDOW_PUTCHAR";
     require_shown(w, tag);
-    window_record& record = windows[static_cast<std::size_t>(w)];
+    window_record& record = window_at(w, tag);
     switch (character) {
-        case '{': markup_mode = 1; return 1;
-        case '}': markup_mode = 0; return 1;
-        case '@': markup_mode = 2; return 1;
+        case '{': screen.mode = markup::inverse; return;
+        case '}': screen.mode = markup::plain; return;
+        case '@': screen.mode = markup::yellow; return;
         default: break;
     }
-    if (tilde_escape_enabled) {
+    if (screen.tilde_escape) {
         if (character == '~') {
-            tilde_flag = true;
-            return 1;
+            screen.tilde_pending = true;
+            return;
         }
-        if (tilde_flag && character == '1') {
+        if (screen.tilde_pending && character == '1') {
             character = degree_sign;
-            tilde_flag = false;
+            screen.tilde_pending = false;
         }
     }
-    if (markup_mode == 1) attribute = attribute::inverse;
-    else if (markup_mode == 2) attribute = attribute::yellow;
+    if (screen.mode == markup::inverse) attribute = attribute::inverse;
+    else if (screen.mode == markup::yellow) attribute = attribute::yellow;
 
     const int row = record.top + record.cursor_row + 1;
     const int column = record.left + record.cursor_column + 1;
-    if (column >= record.right || row >= record.bottom) return 1;
+    if (column >= record.right || row >= record.bottom) return;
     if (character == '\n') {
         record.cursor_column = 0;
         record.cursor_row = to_int16(record.cursor_row + 1);
@@ -274,10 +285,9 @@ int window_putchar(int w, std::uint8_t character, int attribute) {
         record.cursor_column = to_int16(record.cursor_column + 1);
     }
     window_xy(w, record.cursor_row, record.cursor_column);
-    return 1;
 }
 
-key_code window_getche(int w) {
+key_code window_getche(window w) {
     window_record& record = ready_for_key(w, "WINDOW_GETCHE");
     const key_code key = read_key();
     if (platform::key_char(key) == 0) return key;
@@ -285,7 +295,7 @@ key_code window_getche(int w) {
     return key;
 }
 
-key_code window_getchx(int w) {
+key_code window_getchx(window w) {
     window_record& record = ready_for_key(w, "WINDOW_GETCHX");
     const key_code key = read_key();
     const std::uint8_t character = platform::key_char(key);
@@ -303,10 +313,10 @@ key_code window_getchx(int w) {
     return key;
 }
 
-void draw_border(int w, int style) {
+void draw_border(window w, frame_style style) {
     const window_record& record = window_at(w, "DRAW_BORDER");
-    const border_style& look =
-        border_styles[style >= 1 && style <= 4 ? static_cast<std::size_t>(style) : 0];
+    const int number = static_cast<int>(style);
+    const border_style& look = border_styles[number >= 1 && number <= 4 ? static_cast<std::size_t>(number) : 0];
     for (int row = record.top + 1; row <= record.bottom - 1; ++row) {
         put_char_at(row, record.left, look.vertical, look.attribute);
         put_char_at(row, record.right, look.vertical, look.attribute);
@@ -322,7 +332,7 @@ void draw_border(int w, int style) {
 }
 
 // The title is centred on the top frame line; one too long to fit is not drawn.
-void draw_title(int w) {
+void draw_title(window w) {
     const window_record& record = window_at(w, "DRAW_TITLE");
     constexpr long longest = platform::screen_columns * 4;  // far past any rectangle
     const long length = record.title.size() > static_cast<std::size_t>(longest)
@@ -349,9 +359,9 @@ void put_string_at(int row, int column, std::string_view text, int attribute) {
 
 void put_char_at(int row, int column, std::uint8_t character, int attribute) {
     const long offset = cell_offset(row, column);
-    if (offset < 0 || screen_base == nullptr) return;
-    screen_base[offset] = character;
-    screen_base[offset + 1] = static_cast<std::uint8_t>(attribute);
+    if (offset < 0 || screen.cells == nullptr) return;
+    screen.cells[offset] = character;
+    screen.cells[offset + 1] = static_cast<std::uint8_t>(attribute);
 }
 
 void clear_screen() { platform::scroll_up(0, 0, 0, 24, 79, attribute::normal); }
@@ -382,7 +392,7 @@ struct printer_window_place {
     int top, left, bottom, right;
 };
 constexpr printer_window_place reason_place = {17, 4, 23, 74};
-constexpr int printer_window = 9;
+constexpr window printer_window = window::message;
 
 // The text, shortened in its middle to fit `width` columns.
 std::string fitted(std::string_view text, std::size_t width) {
@@ -393,15 +403,15 @@ std::string fitted(std::string_view text, std::size_t width) {
     return std::string(text.substr(0, head)) + std::string(gap) + std::string(text.substr(text.size() - tail));
 }
 
-void show_not_selected_with_reason(std::string_view message, const std::string& reason) {
-    window_record& record = windows[printer_window];
+void show_not_selected_with_reason(std::string_view message, const std::string& reason, void (*wait)()) {
+    window_record& record = window_at(printer_window, "CHECK_PRINTER");
     const printer_window_place own = {record.top, record.left, record.bottom, record.right};
     const std::string_view title = record.title;
     const bool border = record.border;
     const bool shown = record.shown;
-    hide_window(printer_window, 0);
-    make_window(printer_window, title, reason_place.top, reason_place.left, reason_place.bottom, reason_place.right,
-                border ? 1 : 0);
+    hide_window(printer_window, on_hide::keep);
+    make_window(printer_window, title, {reason_place.top, reason_place.left, reason_place.bottom, reason_place.right},
+                border ? border::framed : border::none);
     show_window(printer_window);
     // The interior less the two columns before the text and one blank after it.
     const std::size_t width = static_cast<std::size_t>(reason_place.right - reason_place.left - 1 - 3);
@@ -414,9 +424,9 @@ void show_not_selected_with_reason(std::string_view message, const std::string& 
         window_xy(printer_window, static_cast<int>(line) + 1, line == 0 ? 1 : 2);
         window_puts(printer_window, lines[line], attribute::red);
     }
-    if (printer_wait != nullptr) printer_wait();
-    hide_window(printer_window, 0);
-    make_window(printer_window, title, own.top, own.left, own.bottom, own.right, border ? 1 : 0);
+    if (wait != nullptr) wait();
+    hide_window(printer_window, on_hide::keep);
+    make_window(printer_window, title, {own.top, own.left, own.bottom, own.right}, border ? border::framed : border::none);
     if (shown) show_window(printer_window);
 }
 
@@ -424,31 +434,39 @@ void show_not_selected_with_reason(std::string_view message, const std::string& 
 
 // Busy is tested before selected; the messages go into window 9, which the
 // caller has made and shown.
-int check_printer() {
+printer_state check_printer(void (*wait)()) {
     const std::uint8_t status = platform::printer_status();
     std::string_view message;
     if ((status & platform::printer_not_busy) == 0) message = "     PRINTER BUSY";
     else if ((status & platform::printer_selected) == 0) message = " PRINTER NOT SELECTED";
-    else return 0;
+    else return printer_state::ready;
     if (const std::string reason = platform::printer_reason();
         !reason.empty() && (status & platform::printer_not_busy) != 0) {
-        show_not_selected_with_reason(message, reason);
-        return -1;
+        show_not_selected_with_reason(message, reason, wait);
+        return printer_state::not_ready;
     }
     clear_window(printer_window);
     window_xy(printer_window, 1, 2);
     window_puts(printer_window, message, attribute::red);
     window_xy(printer_window, 2, 2);
     window_puts(printer_window, continue_line, attribute::red);
-    if (printer_wait != nullptr) printer_wait();
-    return -1;
+    if (wait != nullptr) wait();
+    return printer_state::not_ready;
 }
 
-void scroll_region(int direction) {
-    if (direction == 6)
-        platform::scroll_up(1, scroll_top, scroll_left, scroll_bottom, scroll_right, attribute::fill);
+void scroll_region(const rectangle& place, scroll direction) {
+    if (direction == scroll::up)
+        platform::scroll_up(1, place.top, place.left, place.bottom, place.right, attribute::fill);
     else
-        platform::scroll_down(1, scroll_top, scroll_left, scroll_bottom, scroll_right, attribute::fill);
+        platform::scroll_down(1, place.top, place.left, place.bottom, place.right, attribute::fill);
+}
+
+void draw_texts(std::span<const window_text> texts) {
+    for (const window_text& text : texts) window_puts_at(text.w, text.row, text.column, text.text, text.colour);
+}
+
+void draw_texts(std::span<const screen_text> texts) {
+    for (const screen_text& text : texts) put_string_at(text.row, text.column, text.text, text.colour);
 }
 
 // The error text is looked up only for codes in the table; any other code is
@@ -470,7 +488,7 @@ void fatal(int code, std::string_view tag, std::string_view note) {
     std::string lines;
     lines.reserve(line.size() * fatal_line_count);
     for (int count = 0; count < fatal_line_count; ++count) lines += line;
-    platform::fail_with_lines(lines, 99, note);
+    platform::fail_with_lines(lines, exit_code(suite_exit::failed), note);
 }
 
 }  // namespace toolkit

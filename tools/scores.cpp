@@ -75,13 +75,13 @@ struct student_scores {
 constexpr std::string_view no_name = "(no name)";
 
 // The name without its line end.
-std::string name_of(const record::record_values& values) {
+std::string name_of(const record::student_record& values) {
     std::string_view name = values.name;
     while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.remove_suffix(1);
     return name.empty() ? std::string(no_name) : std::string(name);
 }
 
-student_scores score_student(const record::record_values& values, const scoring::answer_key& key, std::string dir) {
+student_scores score_student(const record::student_record& values, const scoring::answer_key& key, std::string dir) {
     student_scores scores;
     scores.name = name_of(values);
     scores.status = values.mode_status;
@@ -330,7 +330,7 @@ bool score_directory(const std::string& dir, const scoring::answer_key* course_k
     }
     std::string problem;
     const std::string record_path = join(dir, record::file_name);
-    const std::optional<record::record_values> values = record::load_record(record_path, problem);
+    const std::optional<record::student_record> values = record::load_record(record_path, problem);
     if (!values) report(err, record_path, problem);
     std::optional<scoring::answer_key> own_key;
     if (course_key == nullptr) {

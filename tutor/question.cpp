@@ -14,6 +14,7 @@
 #include "platform/keyboard.hpp"
 #include "shared/letters.hpp"
 #include "shared/record.hpp"
+#include "shared/screens/transitional.hpp"
 #include "toolkit/toolkit.hpp"
 #include "tutor/program.hpp"
 #include "tutor/status.hpp"
@@ -22,7 +23,7 @@ namespace tutor {
 
 course::item_buffer items;
 help::help_buffer help_text;
-passage::passage_buffer passage_text;
+passage::passage_view passage_text;
 int passage_on_screen = 0;
 int label_offset = 0;
 int first_choice = -1;
@@ -96,10 +97,10 @@ void common_key(std::uint8_t scan_code, int* open = nullptr) {
     switch (scan_code) {
         case scan::f1: help::show_help_page(help_text, 1); return;
         case scan::f8: show_status(message_none); return;
-        case scan::home: passage::show_full_passage(passage_text); return;
+        case scan::home: passage::show_full_passage(passage_text.text); return;
         case scan::up:
         case scan::down:
-            if (open != nullptr && *open != 0 && toolkit::windows[explanation_window].top < passage_window_end) {
+            if (open != nullptr && *open != 0 && toolkit::window_state(toolkit::numbered(explanation_window)).top < passage_window_end) {
                 toolkit::hide_window(explanation_window, 1);
                 *open = 0;
             }
@@ -254,11 +255,11 @@ int take_tries(const question& q) {
 void open_screen() {
     toolkit::start_up();
     make_screen();
-    help::help_file(help_text, program->help_file);
+    program_files::read_help(help_text, program->help_file);
 }
 
 void make_screen() {
-    toolkit::tilde_escape_enabled = program->tilde_escape;
+    toolkit::set_tilde_escape(program->tilde_escape);
     for (std::size_t box = 0; box < box_columns.size(); ++box) box_columns[box] = 7 * static_cast<int>(box) + 2;
     counters = topic_counters{};
     passage_on_screen = 0;
@@ -279,7 +280,7 @@ void make_screen() {
 int ask_question(int question_line) {
     const question q = read_question(question_line);
     if (q.passage > 0 && q.passage != passage_on_screen) {
-        passage::par_file(passage_text, course::file_name(program->passage_files, q.passage));
+        program_files::read_passage(passage_text.text, course::file_name(program->passage_files, q.passage));
         passage::show_passage(passage_text);
         passage_on_screen = q.passage;
     }

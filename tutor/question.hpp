@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "shared/course.hpp"
-#include "shared/help.hpp"
-#include "shared/passage.hpp"
+#include "shared/screens/help_screen.hpp"
+#include "shared/screens/passage_screen.hpp"
 
 namespace tutor {
 
@@ -21,7 +21,7 @@ constexpr int question_done = 32, question_escape = -99;
 // The buffers, allocated once for the whole run.
 extern course::item_buffer items;
 extern help::help_buffer help_text;
-extern passage::passage_buffer passage_text;
+extern passage::passage_view passage_text;
 
 // State that lives across questions: the passage last loaded (0 at start),
 // the label offset of the current letter set (0 or 4), the first try's choice

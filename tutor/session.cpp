@@ -15,6 +15,7 @@
 #include "platform/terminal.hpp"
 #include "shared/course.hpp"
 #include "shared/record.hpp"
+#include "shared/screens/transitional.hpp"
 #include "toolkit/toolkit.hpp"
 #include "tutor/program.hpp"
 #include "tutor/question.hpp"
@@ -96,7 +97,7 @@ void run_tutorial() {
     help::show_help_page(help_text, 0);
     if (!any) end_of_run();
     // From here on a closed terminal or a kill saves the record as ESC would.
-    platform::on_hangup(save_record);
+    platform::on_hangup([](void*) { save_record(); }, nullptr);
     for (;;) {
         if (ask_question(question_line) == question_escape) {
             save_record();

@@ -8,6 +8,7 @@
 #include "platform/keyboard.hpp"
 #include "shared/letters.hpp"
 #include "tutor/program.hpp"
+#include "shared/screens/transitional.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace tutor {

@@ -1,4 +1,4 @@
-// The help file reader: help_file on a file of the input's bytes loads it line
+// The help file reader: load_help on a file of the input's bytes loads it line
 // by line as the model says, and the page table gives line numbers for pages
 // 0..8 only, whose lines are read as a page is written.
 #include <algorithm>
@@ -18,10 +18,10 @@ help::help_buffer buffer;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // A file past the loaders' limit ends the program through fatal.
+    // A file past the loaders' limit is refused as one that cannot be opened.
     if (size > course_lines::most_file_bytes) return 0;
     const std::string_view bytes = fuzz_files::as_text(data, size);
-    fuzz_files::read_as_file(name, bytes, [] { help::help_file(buffer, name); });
+    fuzz_files::read_as_file(name, bytes, [] { help::load_help(buffer, name); });
 
     const auto line_at = [](int line) { return course_lines::line_at(buffer, line); };
     fuzz_files::require_model_lines(bytes, help::help_slot_bytes, help::help_max_line, line_at);

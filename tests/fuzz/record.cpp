@@ -1,5 +1,5 @@
 // The student record reader: load_record on a file of the input's bytes; and
-// read_scores on the same file, which must fill the program's record with the
+// read_record on the same file, which must fill a program's record with the
 // very fields load_record found (the two share one parser, and a record that
 // load_record accepts holds every field).
 #include <cstdint>
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_files::write_file(path, fuzz_files::as_text(data, size));
 
     std::string problem;
-    const std::optional<record::record_values> values = record::load_record(path, problem);
+    const std::optional<record::student_record> values = record::load_record(path, problem);
     require(values.has_value() == problem.empty(), "a record comes with a problem, or none without one");
     if (size == 0 || size > record::most_record_bytes) require(!values, "an empty or too large record loads");
     if (values) {
@@ -25,21 +25,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(code >= 0 && code <= 9, "an answer code is not one digit");
     }
 
-    // read_scores ends through fatal only on a file it cannot open (missing, or
-    // over most_record_bytes) or an empty one.
+    // read_record fails only on a file it cannot open (missing, or over
+    // most_record_bytes) or an empty one.
     if (size > 0 && size <= record::most_record_bytes) {
-        record::set_name("");
-        record::seconds_left = record::mode_status = record::spare_number = -1;
-        record::answer_codes.fill(-1);
-        fuzz_files::in_scratch_directory([] { record::read_scores(); });
+        record::student_record program;
+        program.seconds_left = program.mode_status = program.spare_number = -1;
+        program.answer_codes.fill(-1);
+        record::read_outcome outcome = record::read_outcome::cannot_open;
+        fuzz_files::in_scratch_directory([&] { outcome = record::read_record(program); });
+        require(outcome == record::read_outcome::read, "read_record refuses a record of a size it takes");
         if (values) {
-            // The program's name is a terminated string: it ends at a NUL the line holds.
-            require(record::name_text() == values->name.substr(0, values->name.find('\0')),
-                    "read_scores reads another name");
-            require(record::seconds_left == values->seconds_left, "read_scores reads other seconds");
-            require(record::mode_status == values->mode_status, "read_scores reads another mode status");
-            require(record::spare_number == values->spare_number, "read_scores reads another spare number");
-            require(record::answer_codes == values->answer_codes, "read_scores reads other answer codes");
+            // The program's name ends at a NUL the line holds.
+            require(program.name == values->name.substr(0, values->name.find('\0')), "read_record reads another name");
+            require(program.seconds_left == values->seconds_left, "read_record reads other seconds");
+            require(program.mode_status == values->mode_status, "read_record reads another mode status");
+            require(program.spare_number == values->spare_number, "read_record reads another spare number");
+            require(program.answer_codes == values->answer_codes, "read_record reads other answer codes");
         }
     }
     fuzz_files::remove_file(path);

@@ -8,17 +8,18 @@
 
 #include <string_view>
 
-#include "shared/help.hpp"
-#include "shared/passage.hpp"
+#include "shared/screens/help_screen.hpp"
+#include "shared/screens/passage_screen.hpp"
+#include "shared/screens/program_files.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace {
 
-passage::passage_buffer passage_text;
+passage::passage_view passage_text;
 help::help_buffer help_text;
 
 void load_and_show(const char* name) {
-    passage::par_file(passage_text, name);
+    program_files::read_passage(passage_text.text, name);
     passage::show_passage(passage_text);
 }
 
@@ -26,7 +27,7 @@ void load_and_show(const char* name) {
 
 int main(int argc, char** argv) {
     toolkit::start_up();
-    toolkit::tilde_escape_enabled = argc > 1 && std::string_view(argv[1]).substr(0, 5) == "velrs";
+    toolkit::set_tilde_escape(argc > 1 && std::string_view(argv[1]).substr(0, 5) == "velrs");
     toolkit::clear_screen();
     toolkit::set_cursor(0, 0);
     toolkit::make_window(0, "", 0, 0, 24, 78, 1);
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
     load_and_show(argc > 1 ? argv[1] : "");
     passage::passage_legend("PASSAGE| Line", 23, 34);
     const bool has_help = access("vel_r.hlp", R_OK) == 0;
-    if (has_help) help::help_file(help_text, "vel_r.hlp");
+    if (has_help) program_files::read_help(help_text, "vel_r.hlp");
 
     for (;;) {
         const toolkit::key_code key = toolkit::window_getche(0);
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
                 passage::scroll_passage_down(passage_text);
                 break;
             case platform::scan::home:
-                passage::show_full_passage(passage_text);
+                passage::show_full_passage(passage_text.text);
                 break;
             case platform::scan::f1:
                 if (has_help) help::show_help_page(help_text, 1);

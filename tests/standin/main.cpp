@@ -51,7 +51,7 @@ void pass_on(const char* child_name, const char* name) {
         unsetenv(name);
 }
 
-void log_saved() { log_line("saved"); }
+void log_saved(void*) { log_line("saved"); }
 
 }  // namespace
 
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
             cells[i * 2] = static_cast<std::uint8_t>(text[i]);
             cells[i * 2 + 1] = 7;
         }
-        if (!variable("VEL_STANDIN_SAVE").empty()) platform::on_hangup(log_saved);
+        if (!variable("VEL_STANDIN_SAVE").empty()) platform::on_hangup(log_saved, nullptr);
         for (int n = keys.empty() ? 0 : std::atoi(keys.c_str()); n > 0; --n) {
             char code[16];
             std::snprintf(code, sizeof code, "key %04x", platform::read_key());

@@ -22,6 +22,9 @@
 #include "platform/video.hpp"
 #include "shared/course.hpp"
 #include "shared/help.hpp"
+#include "shared/screens/help_screen.hpp"
+#include "shared/screens/passage_screen.hpp"
+#include "shared/screens/program_files.hpp"
 #include "shared/lines.hpp"
 #include "shared/passage.hpp"
 #include "tests/harness/fields.hpp"
@@ -48,7 +51,7 @@ std::string numbered_lines(std::string_view prefix, int first, int count) {
 std::string screen_text(int row, int column, int length) {
     std::string text;
     for (int index = 0; index < length; ++index)
-        text += static_cast<char>(toolkit::screen_base[row * 160 + (column + index) * 2]);
+        text += static_cast<char>(toolkit::screen_cells()[row * 160 + (column + index) * 2]);
     return text;
 }
 
@@ -56,7 +59,7 @@ std::string screen_text(int row, int column, int length) {
 class CourseFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        toolkit::screen_base = platform::video_memory();
+        toolkit::reset_screen();
         char pattern[] = "/tmp/vel_course_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         directory = pattern;
@@ -86,14 +89,14 @@ TEST_F(CourseFiles, QuestionStartTableFromLineOne) {
         // Fields the line does not reach read as 0.
         {"  1 20 18\n", {3, 23, 41, 0, 0, 0, 0, 0, 0, 0}},
     };
-    course::item_buffer buffer{};
+    course::item_file buffer{};
     for (const table_case& test : cases) {
         SCOPED_TRACE(test.line);
         write_whole("velr05.dat", test.line + "second\n");
-        course::read_file(buffer, "velr05.dat");
-        EXPECT_EQ(course::question_start, test.starts);
-        EXPECT_EQ(std::string(course::question_table_line.data()), test.line);
-        EXPECT_EQ(std::string(course::second_line.data()), "second\n");
+        course::load_items(buffer, "velr05.dat");
+        EXPECT_EQ(buffer.question_start, test.starts);
+        EXPECT_EQ(std::string(buffer.question_table_line.data()), test.line);
+        EXPECT_EQ(std::string(buffer.second_line.data()), "second\n");
     }
 }
 
@@ -106,12 +109,12 @@ TEST_F(CourseFiles, QuestionBlockLinesAndHeaderFields) {
     file += "  1  1  1  1  1 13  1  0  0  0  0  0  0  1\n";
     write_whole("velr06.dat", file);
 
-    course::item_buffer buffer{};
-    course::read_file(buffer, "velr06.dat");
-    ASSERT_EQ(course::question_start[1], 17);
-    EXPECT_EQ(course::question_start[2], 20);
-    EXPECT_EQ(course::question_start[3], 0);
-    const std::string_view header = course::item_line(buffer, course::question_start[0]);
+    course::item_file buffer{};
+    course::load_items(buffer, "velr06.dat");
+    ASSERT_EQ(buffer.question_start[1], 17);
+    EXPECT_EQ(buffer.question_start[2], 20);
+    EXPECT_EQ(buffer.question_start[3], 0);
+    const std::string_view header = course::item_line(buffer, buffer.question_start[0]);
     EXPECT_EQ(course::header_field(header, course::field::text_lines), 5);
     EXPECT_EQ(course::header_field(header, course::field::question_number), 12);
     EXPECT_EQ(course::header_field(header, course::field::key), 3);
@@ -124,7 +127,7 @@ TEST_F(CourseFiles, QuestionBlockLinesAndHeaderFields) {
     EXPECT_EQ(course::item_line(buffer, 4), "text 1\n");
     EXPECT_EQ(course::item_line(buffer, 8), "text 5\n");
     EXPECT_EQ(course::item_line(buffer, 14), "why 3.1\n") << "choice 3's explanation";
-    EXPECT_EQ(course::header_field(course::item_line(buffer, course::question_start[1]),
+    EXPECT_EQ(course::header_field(course::item_line(buffer, buffer.question_start[1]),
                                    course::field::question_number),
               13);
     EXPECT_EQ(course::item_line(buffer, 0), "") << "slot 0 is never a line";
@@ -137,8 +140,8 @@ TEST_F(CourseFiles, LinesSplitAtTheByteLimit) {
     // 74 characters and a newline do not fit a 75-byte slot; 73 do, and a CR LF
     // counts as the one line end it stands for.
     write_whole("velr07.dat", long_line + "\n" + full_line + "\r\n" + "cr\r\n" + "lone\rcr\n" + "last");
-    course::item_buffer buffer{};
-    course::read_file(buffer, "velr07.dat");
+    course::item_file buffer{};
+    course::load_items(buffer, "velr07.dat");
     EXPECT_EQ(course::item_line(buffer, 1), long_line);
     EXPECT_EQ(course::item_line(buffer, 2), "\n") << "the rest of the split line";
     EXPECT_EQ(course::item_line(buffer, 3), full_line + "\n");
@@ -149,7 +152,7 @@ TEST_F(CourseFiles, LinesSplitAtTheByteLimit) {
 
     // A last line that fills its slot has no room for a line end.
     write_whole("velr08.dat", long_line);
-    course::read_file(buffer, "velr08.dat");
+    course::load_items(buffer, "velr08.dat");
     EXPECT_EQ(course::item_line(buffer, 1), long_line);
     EXPECT_EQ(course::item_line(buffer, 2), "");
 }
@@ -158,36 +161,36 @@ TEST_F(CourseFiles, AShorterFileLeavesNothingOfTheLongerOne) {
     write_whole("long.dat",
                 table_line({10, 10, 10, 10, 10, 10, 10, 10, 10}) + numbered_lines("long ", 2, 120));
     write_whole("short.dat", table_line({2, 0, 0, 0, 0, 0, 0, 0, 0}) + numbered_lines("short ", 2, 4));
-    course::item_buffer buffer{};
-    course::read_file(buffer, "long.dat");
+    course::item_file buffer{};
+    course::load_items(buffer, "long.dat");
     ASSERT_EQ(course::item_line(buffer, 121), "long 121\n");
-    course::read_file(buffer, "short.dat");
+    course::load_items(buffer, "short.dat");
     EXPECT_EQ(course::item_line(buffer, 5), "short 5\n");
     for (int line = 6; line <= course::item_max_line; ++line)
         EXPECT_EQ(course::item_line(buffer, line), "") << line;
     const std::array<std::int16_t, 10> starts{3, 5, 0, 0, 0, 0, 0, 0, 0, 0};
-    EXPECT_EQ(course::question_start, starts);
+    EXPECT_EQ(buffer.question_start, starts);
 }
 
 TEST_F(CourseFiles, AFileOf299LinesOrMoreBuildsItsOwnTable) {
     write_whole("first.dat", table_line({10, 10, 10, 10, 10, 10, 10, 10, 10}) + "x\n");
     write_whole("exact.dat", table_line({29, 0, 0, 0, 0, 0, 0, 0, 0}) + numbered_lines("line ", 2, 298));
     write_whole("over.dat", table_line({5, 5, 0, 0, 0, 0, 0, 0, 0}) + numbered_lines("line ", 2, 320));
-    course::item_buffer buffer{};
-    course::read_file(buffer, "first.dat");
+    course::item_file buffer{};
+    course::load_items(buffer, "first.dat");
 
-    course::read_file(buffer, "exact.dat");
-    EXPECT_EQ(course::question_start[1], 32);
-    EXPECT_EQ(course::question_start[2], 0);
+    course::load_items(buffer, "exact.dat");
+    EXPECT_EQ(buffer.question_start[1], 32);
+    EXPECT_EQ(buffer.question_start[2], 0);
     EXPECT_EQ(course::item_line(buffer, 299), "line 299\n");
 
-    course::read_file(buffer, "first.dat");
-    course::read_file(buffer, "over.dat");
+    course::load_items(buffer, "first.dat");
+    course::load_items(buffer, "over.dat");
     const std::array<std::int16_t, 10> starts{3, 8, 13, 0, 0, 0, 0, 0, 0, 0};
-    EXPECT_EQ(course::question_start, starts) << "the previous file's table is not kept";
+    EXPECT_EQ(buffer.question_start, starts) << "the previous file's table is not kept";
     EXPECT_EQ(course::item_line(buffer, 299), "line 299\n") << "the rest of the file is not read";
 
-    const course_lines::load_result result = course_lines::load("over.dat", buffer, course::item_max_line);
+    const course_lines::load_result result = course_lines::load("over.dat", buffer.lines, course::item_max_line);
     EXPECT_EQ(result.end, course_lines::load_end::line_limit);
     EXPECT_EQ(result.lines, 299);
 }
@@ -197,7 +200,7 @@ TEST_F(CourseFiles, LoadFailuresEndThroughFatal) {
     std::filesystem::create_directory("sub");
     write_whole("sub/velr05.dat", table_line({1}));
     write_whole(" ", "a file named by the blank entry is still no course file\n");
-    course::item_buffer items{};
+    course::item_file items{};
     help::help_buffer help_text{};
     passage::passage_buffer passage_text{};
     const std::string cant_open = "ERROR : can't open file ";
@@ -206,19 +209,19 @@ TEST_F(CourseFiles, LoadFailuresEndThroughFatal) {
         std::string output;
     };
     const failing_load cases[] = {
-        {[&] { course::read_file(items, "velr05.dat"); }, cant_open + "READ_FILE"},
-        {[&] { course::read_file(items, course::file_name(course::test_item_files, 0)); },
+        {[&] { program_files::read_items(items, "velr05.dat"); }, cant_open + "READ_FILE"},
+        {[&] { program_files::read_items(items, course::file_name(course::test_item_files, 0)); },
          cant_open + "READ_FILE"},
-        {[&] { course::read_file(items, course::file_name(course::test_item_files, 5)); },
+        {[&] { program_files::read_items(items, course::file_name(course::test_item_files, 5)); },
          cant_open + "READ_FILE"},
-        {[&] { course::read_file(items, "sub/velr05.dat"); }, cant_open + "READ_FILE"},
+        {[&] { program_files::read_items(items, "sub/velr05.dat"); }, cant_open + "READ_FILE"},
         // Anything but a regular file cannot be opened as a course file.
-        {[&] { course::read_file(items, "adir"); }, cant_open + "READ_FILE"},
-        {[&] { help::help_file(help_text, "vel_r.hlp"); }, cant_open + "HELP_FILE"},
-        {[&] { help::help_file(help_text, "adir"); }, cant_open + "HELP_FILE"},
-        {[&] { passage::par_file(passage_text, course::file_name(course::skill_passage_files, -1)); },
+        {[&] { program_files::read_items(items, "adir"); }, cant_open + "READ_FILE"},
+        {[&] { program_files::read_help(help_text, "vel_r.hlp"); }, cant_open + "HELP_FILE"},
+        {[&] { program_files::read_help(help_text, "adir"); }, cant_open + "HELP_FILE"},
+        {[&] { program_files::read_passage(passage_text, course::file_name(course::skill_passage_files, -1)); },
          cant_open + "PAR_FILE"},
-        {[&] { passage::par_file(passage_text, "adir"); }, cant_open + "PAR_FILE"},
+        {[&] { program_files::read_passage(passage_text, "adir"); }, cant_open + "PAR_FILE"},
     };
     for (const failing_load& test : cases) {
         SCOPED_TRACE(test.output);
@@ -256,7 +259,7 @@ TEST_F(CourseFiles, HelpPageTableWithBlankFields) {
     table.replace(33, 3, " 30");
     write_whole("menu1.hlp", table + "\n" + numbered_lines("help ", 2, 60));
     help::help_buffer buffer{};
-    help::help_file(buffer, "menu1.hlp");
+    program_files::read_help(buffer, "menu1.hlp");
     struct page_case {
         int page, first, last;
     };
@@ -274,22 +277,22 @@ TEST_F(CourseFiles, HelpPageTableWithBlankFields) {
 // keyboard takes its bytes from: each gives the screen back exactly and takes
 // just the keys it should, and only the menus' form releases window 4.
 TEST_F(CourseFiles, HelpDisplaysRestoreTheScreenAndTakeTheirKeys) {
-    for (int w = 0; w < toolkit::window_count; ++w) toolkit::hide_window(w, 1);
+    toolkit::reset_screen();
     for (int cell = 0; cell < 2000; ++cell) {
-        toolkit::screen_base[cell * 2] = static_cast<std::uint8_t>('a' + cell % 26);
-        toolkit::screen_base[cell * 2 + 1] = static_cast<std::uint8_t>(cell % 5 + 1);
+        toolkit::screen_cells()[cell * 2] = static_cast<std::uint8_t>('a' + cell % 26);
+        toolkit::screen_cells()[cell * 2 + 1] = static_cast<std::uint8_t>(cell % 5 + 1);
     }
-    toolkit::make_window(0, "", 0, 0, 24, 78, 0);
-    toolkit::show_window(0);
+    toolkit::make_window(toolkit::window::frame, "", {0, 0, 24, 78}, toolkit::border::none);
+    toolkit::show_window(toolkit::window::frame);
     std::array<std::uint8_t, platform::video_bytes> before{};
-    std::copy(toolkit::screen_base, toolkit::screen_base + platform::video_bytes, before.begin());
+    std::copy(toolkit::screen_cells(), toolkit::screen_cells() + platform::video_bytes, before.begin());
 
     std::string table(54, ' ');
     table.replace(0, 6, "  2  5");
     table.replace(27, 6, "  4 40");  // page 1 runs past the buffer's 49 lines
     write_whole("vel_rs.hlp", table + "\n" + numbered_lines("help line ", 2, 10));
     help::help_buffer buffer{};
-    help::help_file(buffer, "vel_rs.hlp");
+    program_files::read_help(buffer, "vel_rs.hlp");
 
     platform::run_state& run = platform::state();
     const auto queue = [&](std::string_view bytes) {
@@ -297,33 +300,31 @@ TEST_F(CourseFiles, HelpDisplaysRestoreTheScreenAndTakeTheirKeys) {
         for (const char byte : bytes)
             run.input[static_cast<std::size_t>(run.input_length++)] = static_cast<std::uint8_t>(byte);
     };
-    const auto restored = [&] { return std::equal(before.begin(), before.end(), toolkit::screen_base); };
+    const auto restored = [&] { return std::equal(before.begin(), before.end(), toolkit::screen_cells()); };
 
     queue("\x1b[11~x  z");  // F1 and x ignored; the first Space closes
     help::show_help(buffer);
     EXPECT_TRUE(restored());
-    EXPECT_EQ(toolkit::windows[4].save_buffer, nullptr) << "the menus' help window is released";
+    EXPECT_EQ(toolkit::window_state(toolkit::window::help).save_buffer, nullptr) << "the menus' help window is released";
     EXPECT_EQ(run.input_length, 2);
 
-    const help::window_rectangle mode = help::mode_help_window;
-    toolkit::make_window(4, "", mode.top, mode.left, mode.bottom, mode.right, 1);
+    toolkit::make_window(help::mode_help_window);
     queue("q z");
     help::show_help_page(buffer, 1);
     EXPECT_TRUE(restored());
-    EXPECT_NE(toolkit::windows[4].save_buffer, nullptr) << "the mode programs' window stays made";
+    EXPECT_NE(toolkit::window_state(toolkit::window::help).save_buffer, nullptr) << "the mode programs' window stays made";
     EXPECT_EQ(run.input_length, 1);
     queue(" z");
     help::show_help_page(buffer, 12);  // no such page: an empty window
     EXPECT_TRUE(restored());
 
-    const help::window_rectangle score = help::score_help_window;
-    toolkit::make_window(4, "", score.top, score.left, score.bottom, score.right, 1);
+    toolkit::make_window(help::score_help_window);
     queue("\x1b[20~k  z");  // F9 to page 1, Space back to page 0, Space closes
     help::show_score_help(buffer);
     EXPECT_TRUE(restored());
     EXPECT_EQ(run.input_length, 1);
     run.input_length = 0;
-    for (int w = 0; w < toolkit::window_count; ++w) toolkit::hide_window(w, 1);
+    toolkit::reset_screen();
 }
 
 // A passage file of N text lines: line 1 "N ...", then "passage line 2" ...
@@ -335,13 +336,12 @@ class PassageWindow : public CourseFiles {
 protected:
     void SetUp() override {
         CourseFiles::SetUp();
-        for (int w = 0; w < toolkit::window_count; ++w) toolkit::hide_window(w, 1);
+        toolkit::reset_screen();
         toolkit::clear_screen();
-        toolkit::markup_mode = 0;
         passage::make_passage_windows();
     }
     void TearDown() override {
-        for (int w = 0; w < toolkit::window_count; ++w) toolkit::hide_window(w, 1);
+        toolkit::reset_screen();
         CourseFiles::TearDown();
     }
     // What the six rows of the passage window's interior hold, each trimmed.
@@ -367,60 +367,61 @@ protected:
         }
         return rows;
     }
-    passage::passage_buffer buffer{};
+    passage::passage_view view{};
+    passage::passage_buffer& buffer = view.text;
 };
 
 TEST_F(PassageWindow, ScrollStopsAtBothEndsOfTheText) {
     write_whole("velr05.p1", passage_file(60));
-    passage::par_file(buffer, "velr05.p1");
-    passage::show_passage(buffer);
-    EXPECT_EQ(passage::passage_lines, 60);
+    program_files::read_passage(buffer, "velr05.p1");
+    passage::show_passage(view);
+    EXPECT_EQ(view.lines, 60);
     ASSERT_EQ(window_rows(), expected_rows(2, 60));
     for (int up = 1; up <= 56; ++up) {
-        passage::scroll_passage_up(buffer);
+        passage::scroll_passage_up(view);
         const int first = std::min(2 + up, 56);
         ASSERT_EQ(window_rows(), expected_rows(first, 60)) << up << " Ups";
-        ASSERT_EQ(passage::first_shown, first);
-        ASSERT_EQ(passage::last_shown, first + 5);
+        ASSERT_EQ(view.first_shown, first);
+        ASSERT_EQ(view.last_shown, first + 5);
     }
     for (int down = 1; down <= 57; ++down) {
-        passage::scroll_passage_down(buffer);
+        passage::scroll_passage_down(view);
         const int first = std::max(56 - down, 1);
         ASSERT_EQ(window_rows(), expected_rows(first, 60)) << down << " Downs";
-        ASSERT_EQ(passage::first_shown, first);
+        ASSERT_EQ(view.first_shown, first);
     }
-    EXPECT_EQ(toolkit::screen_base[3 * 160 + 4 * 2 + 1], toolkit::attribute::cyan);
-    EXPECT_EQ(toolkit::screen_base[9 * 160 + 4 * 2], 196) << "the frame below is never scrolled";
+    EXPECT_EQ(toolkit::screen_cells()[3 * 160 + 4 * 2 + 1], toolkit::attribute::cyan);
+    EXPECT_EQ(toolkit::screen_cells()[9 * 160 + 4 * 2], 196) << "the frame below is never scrolled";
 }
 
 TEST_F(PassageWindow, AShortPassageShowsBlankRowsAfterALongOne) {
     write_whole("velr05.p1", passage_file(60, "long "));
     write_whole("velr06.p1", passage_file(3));
-    passage::par_file(buffer, "velr05.p1");
-    passage::show_passage(buffer);
-    passage::par_file(buffer, "velr06.p1");
-    passage::show_passage(buffer);
+    program_files::read_passage(buffer, "velr05.p1");
+    passage::show_passage(view);
+    program_files::read_passage(buffer, "velr06.p1");
+    passage::show_passage(view);
     EXPECT_EQ(window_rows(), expected_rows(2, 3));
     for (int line = 5; line <= 20; ++line) EXPECT_EQ(passage::shown_line(buffer, line), "\n") << line;
-    passage::scroll_passage_up(buffer);
-    EXPECT_EQ(passage::first_shown, 2) << "the last text line is already on screen";
+    passage::scroll_passage_up(view);
+    EXPECT_EQ(view.first_shown, 2) << "the last text line is already on screen";
     for (int line : {0, -1, 99, 1000}) EXPECT_EQ(passage::shown_line(buffer, line), "\n");
 }
 
 TEST_F(PassageWindow, ACountPastTheBufferStopsAtItsLastLine) {
     write_whole("velr07.p1", "9999 lines claimed\n" + numbered_lines("passage line ", 2, 120));
-    passage::par_file(buffer, "velr07.p1");
-    passage::show_passage(buffer);
-    EXPECT_EQ(passage::passage_lines, 97);
+    program_files::read_passage(buffer, "velr07.p1");
+    passage::show_passage(view);
+    EXPECT_EQ(view.lines, 97);
     EXPECT_EQ(passage::shown_line(buffer, 98), "passage line 98\n");
-    for (int up = 0; up < 200; ++up) passage::scroll_passage_up(buffer);
-    EXPECT_EQ(passage::last_shown, 98);
+    for (int up = 0; up < 200; ++up) passage::scroll_passage_up(view);
+    EXPECT_EQ(view.last_shown, 98);
 }
 
 TEST_F(PassageWindow, LongLinesSplitAndTheLegendShowsArrows) {
     const std::string long_line(71, 'w');
     write_whole("velr08.p1", "20\n" + long_line + "\nnext\n");
-    passage::par_file(buffer, "velr08.p1");
+    program_files::read_passage(buffer, "velr08.p1");
     EXPECT_EQ(passage::shown_line(buffer, 2), long_line);
     EXPECT_EQ(passage::shown_line(buffer, 3), "\n");
     EXPECT_EQ(passage::shown_line(buffer, 4), "next\n");

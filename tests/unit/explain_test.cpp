@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shared/screens/transitional.hpp"
 #include "explain/question.hpp"
 #include "explain/session.hpp"
 #include "platform/video.hpp"
@@ -68,7 +69,7 @@ TEST(ExplainLayout, LinesAndHeightForEachKindOfAnswer) {
 class ExplainSearch : public ::testing::Test {
 protected:
     void SetUp() override {
-        toolkit::screen_base = platform::video_memory();
+        toolkit::reset_screen();
         char pattern[] = "/tmp/vel_explain_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         directory = pattern;
@@ -124,7 +125,7 @@ explain::question_result scripted_question(int question_line) {
         case explain::filter_result::no_match: return explain::question_result::no_match;
         case explain::filter_result::show: break;
     }
-    EXPECT_FALSE(toolkit::windows[9].shown) << "the overlay is still up at question " << number;
+    EXPECT_FALSE(toolkit::window_state(toolkit::numbered(9)).shown) << "the overlay is still up at question " << number;
     trace += std::to_string(number) + " ";
     switch (next_step()) {
         case 'n': return explain::question_result::next;

@@ -19,6 +19,7 @@
 
 #include "platform/video.hpp"
 #include "shared/record.hpp"
+#include "shared/screens/program_files.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace {
@@ -41,13 +42,13 @@ std::string repeated_line(std::string_view line) {
     return lines;
 }
 
-std::int16_t status_zero() { return record::status_none; }
-std::int16_t status_four() { return record::status_test_completed; }
+constexpr std::int16_t status_zero = record::status_none;
+constexpr std::int16_t status_four = record::status_test_completed;
 
 class Record : public ::testing::Test {
 protected:
     void SetUp() override {
-        toolkit::screen_base = platform::video_memory();
+        toolkit::reset_screen();
         char pattern[] = "/tmp/vel_record_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         directory = pattern;
@@ -62,12 +63,12 @@ protected:
     }
 
     // Values that no file below holds, so fields left alone show.
-    static void reset_fields() {
-        record::set_name("unset\n");
-        record::seconds_left = -7;
-        record::mode_status = -7;
-        record::spare_number = -7;
-        record::answer_codes.fill(7);
+    void reset_fields() {
+        student.name = record::kept_name("unset\n");
+        student.seconds_left = -7;
+        student.mode_status = -7;
+        student.spare_number = -7;
+        student.answer_codes.fill(7);
     }
 
     // Runs body in a death-test child with standard output going into a pipe
@@ -106,6 +107,7 @@ protected:
 
     std::string directory;
     std::array<char, 4096> previous{};
+    record::student_record student;  // the record a program holds
 };
 
 TEST_F(Record, WritesTheExactBytes) {
@@ -116,22 +118,22 @@ TEST_F(Record, WritesTheExactBytes) {
     constexpr written_case cases[] = {{2100, "2100"}, {59, "0059"}, {0, "0000"}};
     for (const written_case& entry : cases) {
         SCOPED_TRACE(entry.time_line);
-        record::set_name("Ann\n");
-        record::seconds_left = entry.seconds;
-        record::spare_number = 99;
-        record::answer_codes.fill(0);
-        record::mode_status = 5;  // the rule decides what is written, not this
-        record::write_scores(status_zero);
+        student.name = record::kept_name("Ann\n");
+        student.seconds_left = entry.seconds;
+        student.spare_number = 99;
+        student.answer_codes.fill(0);
+        student.mode_status = 5;  // the rule decides what is written, not this
+        program_files::write_record(student, status_zero);
         const std::string time(entry.time_line);
         EXPECT_EQ(read_whole(record::file_name),
                   "Ann\n" + time + "\n" + time + "\n0\n99\n" + std::string(40, '0'));
     }
-    record::answer_codes.fill(0);
-    record::answer_codes[0] = 1;
-    record::answer_codes[10] = 9;
-    record::answer_codes[39] = 4;
-    record::spare_number = 5;
-    record::write_scores(status_four);
+    student.answer_codes.fill(0);
+    student.answer_codes[0] = 1;
+    student.answer_codes[10] = 9;
+    student.answer_codes[39] = 4;
+    student.spare_number = 5;
+    program_files::write_record(student, status_four);
     EXPECT_EQ(read_whole(record::file_name),
               "Ann\n0000\n0000\n4\n05\n1" + std::string(9, '0') + "9" + std::string(28, '0') + "4");
 }
@@ -170,45 +172,45 @@ TEST_F(Record, ReadsHandEditedAndForeignFiles) {
         SCOPED_TRACE(entry.label);
         reset_fields();
         write_whole(record::file_name, entry.content);
-        record::read_scores();
-        EXPECT_EQ(record::name_text(), entry.name);
-        EXPECT_EQ(record::seconds_left, entry.seconds);
-        EXPECT_EQ(record::mode_status, entry.status);
-        EXPECT_EQ(record::spare_number, entry.spare);
-        for (std::size_t question = 0; question < record::answer_codes.size(); ++question) {
+        program_files::read_record(student);
+        EXPECT_EQ(student.name, entry.name);
+        EXPECT_EQ(student.seconds_left, entry.seconds);
+        EXPECT_EQ(student.mode_status, entry.status);
+        EXPECT_EQ(student.spare_number, entry.spare);
+        for (std::size_t question = 0; question < student.answer_codes.size(); ++question) {
             const int expected = question < entry.answers.size() ? entry.answers[question] - '0' : 7;
-            EXPECT_EQ(record::answer_codes[question], expected) << "question " << question + 1;
+            EXPECT_EQ(student.answer_codes[question], expected) << "question " << question + 1;
         }
     }
 }
 
 TEST_F(Record, ReadFailuresEndThroughFatal) {
-    EXPECT_EQ(fatal_output([] { record::read_scores(); }), repeated_line("ERROR : can't open file READ_SCORES"));
+    EXPECT_EQ(fatal_output([this] { program_files::read_record(student); }), repeated_line("ERROR : can't open file READ_SCORES"));
     write_whole(record::file_name, "");
-    EXPECT_EQ(fatal_output([] { record::read_scores(); }), repeated_line("ERROR : I/O error READ_SCORES"));
+    EXPECT_EQ(fatal_output([this] { program_files::read_record(student); }), repeated_line("ERROR : I/O error READ_SCORES"));
 }
 
 TEST_F(Record, RoundTripKeepsEveryField) {
-    record::set_name("Zed @Quux\n");
-    record::seconds_left = 1234;
-    record::spare_number = 99;
-    for (std::size_t question = 0; question < record::answer_codes.size(); ++question)
-        record::answer_codes[question] = static_cast<std::int16_t>(question % 5);
-    record::answer_codes[20] = 9;
-    const auto written = record::answer_codes;
+    student.name = record::kept_name("Zed @Quux\n");
+    student.seconds_left = 1234;
+    student.spare_number = 99;
+    for (std::size_t question = 0; question < student.answer_codes.size(); ++question)
+        student.answer_codes[question] = static_cast<std::int16_t>(question % 5);
+    student.answer_codes[20] = 9;
+    const auto written = student.answer_codes;
     const mode_t old_mask = umask(022);
-    record::write_scores(status_four);
+    program_files::write_record(student, status_four);
     umask(old_mask);
     const std::string bytes = read_whole(record::file_name);
 
     reset_fields();
-    record::read_scores();
-    EXPECT_EQ(record::name_text(), "Zed @Quux\n");
-    EXPECT_EQ(record::seconds_left, 1234);
-    EXPECT_EQ(record::mode_status, 4);
-    EXPECT_EQ(record::spare_number, 99);
-    EXPECT_EQ(record::answer_codes, written);
-    record::write_scores(status_four);
+    program_files::read_record(student);
+    EXPECT_EQ(student.name, "Zed @Quux\n");
+    EXPECT_EQ(student.seconds_left, 1234);
+    EXPECT_EQ(student.mode_status, 4);
+    EXPECT_EQ(student.spare_number, 99);
+    EXPECT_EQ(student.answer_codes, written);
+    program_files::write_record(student, status_four);
     EXPECT_EQ(read_whole(record::file_name), bytes);
 
     struct stat status {};
@@ -224,8 +226,8 @@ TEST_F(Record, ASaveKeepsTheOldRecordsMode) {
         SCOPED_TRACE(mode);
         write_whole(record::file_name, "Old\n0500\n0500\n1\n99\n" + std::string(40, '2'));
         ASSERT_EQ(chmod(record::file_name, mode), 0);
-        record::set_name("New\n");
-        record::write_scores(status_zero);
+        student.name = record::kept_name("New\n");
+        program_files::write_record(student, status_zero);
         EXPECT_EQ(read_whole(record::file_name).rfind("New\n", 0), 0u);
         struct stat status {};
         ASSERT_EQ(stat(record::file_name, &status), 0);
@@ -237,21 +239,21 @@ TEST_F(Record, ASaveKeepsTheOldRecordsMode) {
 
 TEST_F(Record, ANameWithoutNewlineIsWrittenWithOne) {
     write_whole(record::file_name, "Kim");
-    record::read_scores();
-    record::seconds_left = 10;
-    record::spare_number = 99;
-    record::answer_codes.fill(0);
-    record::write_scores(status_zero);
+    program_files::read_record(student);
+    student.seconds_left = 10;
+    student.spare_number = 99;
+    student.answer_codes.fill(0);
+    program_files::write_record(student, status_zero);
     EXPECT_EQ(read_whole(record::file_name), "Kim\n0010\n0010\n0\n99\n" + std::string(40, '0'));
 }
 
-TEST_F(Record, SetNameCutsToTheBuffer) {
-    record::set_name(std::string(40, 'x') + "\n");
-    EXPECT_EQ(record::name_text(), std::string(22, 'x') + "\n");
-    record::set_name(std::string(40, 'y'));
-    EXPECT_EQ(record::name_text(), std::string(23, 'y'));
-    record::set_name(std::string(22, 'z') + "\n");
-    EXPECT_EQ(record::name_text(), std::string(22, 'z') + "\n");
+TEST_F(Record, KeptNameCutsToTheBuffer) {
+    student.name = record::kept_name(std::string(40, 'x') + "\n");
+    EXPECT_EQ(student.name, std::string(22, 'x') + "\n");
+    student.name = record::kept_name(std::string(40, 'y'));
+    EXPECT_EQ(student.name, std::string(23, 'y'));
+    student.name = record::kept_name(std::string(22, 'z') + "\n");
+    EXPECT_EQ(student.name, std::string(22, 'z') + "\n");
 }
 
 // A write cut short must leave the old file whole. Permissions cannot make a
@@ -261,13 +263,13 @@ TEST_F(Record, SetNameCutsToTheBuffer) {
 TEST_F(Record, AFailedWriteLeavesTheOldFileWhole) {
     const std::string old_record = "Old\n0500\n0500\n1\n99\n" + std::string(40, '2');
     write_whole(record::file_name, old_record);
-    record::set_name("New name\n");
-    record::seconds_left = 2100;
-    EXPECT_EQ(fatal_output([] {
+    student.name = record::kept_name("New name\n");
+    student.seconds_left = 2100;
+    EXPECT_EQ(fatal_output([this] {
                   std::signal(SIGXFSZ, SIG_IGN);
                   const rlimit limit{10, 10};
                   setrlimit(RLIMIT_FSIZE, &limit);
-                  record::write_scores(status_zero);
+                  program_files::write_record(student, status_zero);
               }),
               repeated_line("ERROR : I/O error WRITE_SCORES"));
     EXPECT_EQ(read_whole(record::file_name), old_record);
@@ -288,12 +290,12 @@ TEST_F(Record, ASaveRemovesStaleTemporaries) {
     ASSERT_EQ(mkdir(".sr_vel.dat.dir123", 0700), 0);
     ASSERT_EQ(symlink("target", ".sr_vel.dat.lnk123"), 0);
 
-    record::set_name("Ann\n");
-    record::seconds_left = 2100;
-    record::spare_number = 99;
-    record::answer_codes.fill(0);
-    record::answer_codes[0] = 3;
-    record::write_scores(status_zero);
+    student.name = record::kept_name("Ann\n");
+    student.seconds_left = 2100;
+    student.spare_number = 99;
+    student.answer_codes.fill(0);
+    student.answer_codes[0] = 3;
+    program_files::write_record(student, status_zero);
     EXPECT_EQ(read_whole(record::file_name), "Ann\n2100\n2100\n0\n99\n3" + std::string(39, '0'));
     std::vector<std::string> expected = kept;
     expected.insert(expected.end(), {record::file_name, ".sr_vel.dat.dir123", ".sr_vel.dat.lnk123"});
@@ -309,9 +311,9 @@ TEST_F(Record, ASaveRemovesStaleTemporaries) {
 TEST_F(Record, NoPlaceForTheNewFileIsAnOpenFailure) {
     const std::string gone = directory + "/gone";
     ASSERT_EQ(mkdir(gone.c_str(), 0700), 0);
-    EXPECT_EQ(fatal_output([&] {
+    EXPECT_EQ(fatal_output([&, this] {
                   if (chdir(gone.c_str()) != 0 || rmdir(gone.c_str()) != 0) std::_Exit(3);
-                  record::write_scores(status_zero);
+                  program_files::write_record(student, status_zero);
               }),
               repeated_line("ERROR : can't open file WRITE_SCORES"));
 }

@@ -243,8 +243,8 @@ protected:
     std::string record_path() const { return root + "/sr_vel.dat"; }
 };
 
-// load_record reads what read_scores reads, and leaves the program's record alone.
-TEST_F(RecordLoad, ReadsWhatReadScoresReads) {
+// load_record reads what a program's read_record reads, and leaves the program's record alone.
+TEST_F(RecordLoad, ReadsWhatReadRecordReads) {
     const std::string forty(40, '3');
     const std::string contents[] = {
         "Ann\n2100\n2100\n0\n99\n" + std::string(40, '0'),
@@ -262,21 +262,20 @@ TEST_F(RecordLoad, ReadsWhatReadScoresReads) {
     for (const std::string& content : contents) {
         SCOPED_TRACE(content);
         write_whole(record_path(), content);
-        record::read_scores();
-        const std::string name(record::name_text());
-        const std::int16_t seconds = record::seconds_left, status = record::mode_status;
-        const auto codes = record::answer_codes;
-        record::set_name("untouched\n");
+        record::student_record program;
+        ASSERT_EQ(record::read_record(program), record::read_outcome::read);
+        const record::student_record read = program;
+        program.name = "untouched\n";
         std::string problem = "stale";
-        const std::optional<record::record_values> values = record::load_record(record_path(), problem);
+        const std::optional<record::student_record> values = record::load_record(record_path(), problem);
         ASSERT_TRUE(values.has_value()) << problem;
         EXPECT_EQ(problem, "");
-        EXPECT_EQ(values->name, name);
-        EXPECT_EQ(values->seconds_left, seconds);
-        EXPECT_EQ(values->mode_status, status);
-        EXPECT_EQ(values->spare_number, record::spare_number);
-        EXPECT_EQ(values->answer_codes, codes);
-        EXPECT_EQ(record::name_text(), "untouched\n");
+        EXPECT_EQ(values->name, read.name);
+        EXPECT_EQ(values->seconds_left, read.seconds_left);
+        EXPECT_EQ(values->mode_status, read.mode_status);
+        EXPECT_EQ(values->spare_number, read.spare_number);
+        EXPECT_EQ(values->answer_codes, read.answer_codes);
+        EXPECT_EQ(program.name, "untouched\n");
     }
     ASSERT_EQ(chdir(previous.data()), 0);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "shared/screens/transitional.hpp"
 #include "platform/clock.hpp"
 #include "shared/record.hpp"
 #include "timed_test/clock.hpp"

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/screens/transitional.hpp"
 #include "platform/run_state.hpp"
 #include "platform/video.hpp"
 #include "shared/course.hpp"
@@ -57,7 +58,7 @@ std::string item_file(int key, int letter_set, std::array<int, 4> why) {
 class TutorQuestion : public ::testing::Test {
 protected:
     void SetUp() override {
-        toolkit::screen_base = platform::video_memory();
+        toolkit::reset_screen();
         char pattern[] = "/tmp/vel_tutor_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         directory = pattern;
@@ -95,8 +96,8 @@ protected:
     int saved_input = -1;
 };
 
-char glyph(int row, int column) { return static_cast<char>(toolkit::screen_base[row * 160 + column * 2]); }
-int colour(int row, int column) { return toolkit::screen_base[row * 160 + column * 2 + 1]; }
+char glyph(int row, int column) { return static_cast<char>(toolkit::screen_cells()[row * 160 + column * 2]); }
+int colour(int row, int column) { return toolkit::screen_cells()[row * 160 + column * 2 + 1]; }
 
 // Choice k's first row on the screen: the question text starts on row 11.
 constexpr int choice_row(int k) { return 11 + 1 + k; }
@@ -166,7 +167,7 @@ TEST_F(TutorQuestion, EscapeFromEachLoop) {
 TEST_F(TutorQuestion, ExplanationWindowRectangle) {
     for (const int lines : {1, 9, 18, 20}) {
         EXPECT_EQ(ask(item_file(1, 0, {lines, 1, 1, 1}), "a "), tutor::question_done) << lines;
-        const toolkit::window_record& window = toolkit::windows[2];
+        const toolkit::window_record& window = toolkit::window_state(toolkit::numbered(2));
         EXPECT_EQ(window.top, 20 - lines) << lines;
         EXPECT_EQ(window.bottom, 21);
         EXPECT_EQ(window.left, 3);
