@@ -600,6 +600,17 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path, ignored);
 }
 
+WorkingTempDir::WorkingTempDir() : previous(std::filesystem::current_path().string())
+{
+    std::filesystem::current_path(dir.path);
+}
+
+WorkingTempDir::~WorkingTempDir()
+{
+    std::error_code ignored;
+    std::filesystem::current_path(previous, ignored);
+}
+
 std::optional<std::string> read_file(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

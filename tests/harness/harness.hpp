@@ -195,6 +195,20 @@ struct TempDir {
     std::string file(std::string_view name) const { return path + "/" + std::string(name); }
 };
 
+// A TempDir that is the current directory while the value lives, as the
+// programs' readers and writers expect their run directory to be; the previous
+// current directory comes back when it goes.
+struct WorkingTempDir {
+    TempDir dir;
+    std::string previous;
+    WorkingTempDir();
+    WorkingTempDir(const WorkingTempDir&) = delete;
+    WorkingTempDir& operator=(const WorkingTempDir&) = delete;
+    ~WorkingTempDir();
+    const std::string& path() const { return dir.path; }
+    std::string file(std::string_view name) const { return dir.file(name); }
+};
+
 // A file's whole content, or nullopt when it does not exist or cannot be read.
 std::optional<std::string> read_file(const std::string& path);
 void write_file(const std::string& path, std::string_view content);

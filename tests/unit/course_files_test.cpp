@@ -28,6 +28,7 @@
 #include "shared/lines.hpp"
 #include "shared/passage.hpp"
 #include "tests/harness/fields.hpp"
+#include "tests/harness/harness.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace {
@@ -58,19 +59,8 @@ std::string screen_text(int row, int column, int length) {
 // Each test runs in a directory of its own, the loaders' current directory.
 class CourseFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        toolkit::reset_screen();
-        char pattern[] = "/tmp/vel_course_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(directory);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(directory);
-    }
-    std::filesystem::path directory, previous;
+    void SetUp() override { toolkit::reset_screen(); }
+    harness::WorkingTempDir directory;
 };
 
 // An item file's line 1 with the given fields after the unused first one.

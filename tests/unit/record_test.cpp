@@ -19,6 +19,7 @@
 
 #include "platform/video.hpp"
 #include "shared/record.hpp"
+#include "tests/harness/harness.hpp"
 #include "shared/screens/program_files.hpp"
 #include "toolkit/toolkit.hpp"
 
@@ -49,17 +50,12 @@ class Record : public ::testing::Test {
 protected:
     void SetUp() override {
         toolkit::reset_screen();
-        char pattern[] = "/tmp/vel_record_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        ASSERT_NE(getcwd(previous.data(), previous.size()), nullptr);
-        ASSERT_EQ(chdir(directory.c_str()), 0);
         reset_fields();
     }
+    // Nothing but files is left behind.
     void TearDown() override {
         for (const std::string& name : directory_entries()) unlink((directory + "/" + name).c_str());
-        ASSERT_EQ(chdir(previous.data()), 0);
-        EXPECT_EQ(rmdir(directory.c_str()), 0);
+        EXPECT_TRUE(directory_entries().empty());
     }
 
     // Values that no file below holds, so fields left alone show.
@@ -105,8 +101,8 @@ protected:
         return names;
     }
 
-    std::string directory;
-    std::array<char, 4096> previous{};
+    harness::WorkingTempDir scratch;
+    const std::string directory = scratch.path();
     record::student_record student;  // the record a program holds
 };
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "shared/record.hpp"
+#include "tests/harness/harness.hpp"
 #include "tests/unit/file_text.hpp"
 #include "tools/scores.hpp"
 
@@ -61,12 +62,7 @@ command_result run_scores(const std::vector<std::string>& args) {
 
 class Scores : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vel_scores_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-    }
-    void TearDown() override { fs::remove_all(root); }
+    harness::TempDir scratch;
 
     // A run directory with a record (unless it is empty) and the usual key.
     std::string student(const std::string& name, const std::string& record, bool with_key = true) const {
@@ -77,7 +73,7 @@ protected:
         return dir;
     }
 
-    std::string root;
+    const std::string root = scratch.path;
 };
 
 // Students: all right; a name with a comma and quotes, in a CR LF record,
