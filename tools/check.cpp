@@ -607,7 +607,8 @@ void count_key_length(item_walk& w, const question_block& q) {
         const int first = text_start + q.value(header::choice_row_1 + c);
         const int last = c < course_format::choices - 1 ? text_start + q.value(header::choice_row_1 + c + 1)
                                                         : text_start + q.value(header::text_lines);
-        length[static_cast<std::size_t>(c)] = choice_length(w.file, first, std::min(last, w.line_count + 1), w.kind.skill);
+        length[static_cast<std::size_t>(c)] =
+            choice_length(w.file, first, std::min(last, w.line_count + 1), w.kind.skill);
     }
     const int mine = length[static_cast<std::size_t>(key - 1)];
     bool longest = true, shortest = true;
@@ -630,7 +631,8 @@ void check_choice_labels(item_walk& w, const question_block& q) {
         const int row = q.value(header::choice_row_1 + c);
         const int line = q.start + 1 + row;
         if (!q.row_valid[static_cast<std::size_t>(c)] || line > w.line_count) continue;
-        const char label = course_format::letter_sets[static_cast<std::size_t>(letter_set)][static_cast<std::size_t>(c)];
+        const std::string_view labels = course_format::letter_sets[static_cast<std::size_t>(letter_set)];
+        const char label = labels[static_cast<std::size_t>(c)];
         if (first_shown(line_of(w.file, line), w.kind.skill) != label)
             w.r.warning(line, 1,
                         "the first row of choice " + std::string(1, label) + " (row " + std::to_string(row) +
@@ -662,8 +664,8 @@ int next_block_start(item_walk& w, const question_table& table, const question_b
                   "the line count of question " + std::to_string(q.question) + "'s block is " + std::to_string(count) +
                       ", but its header line (line " + std::to_string(q.start) +
                       ") makes it 1 + T + E1 + E2 + E3 + E4 = " + std::to_string(q.length));
-        if (!looks_like_header(line_of(w.file, q.start + count)) && looks_like_header(line_of(w.file, q.start + q.length)))
-            return q.start + q.length;
+        const bool count_lands = looks_like_header(line_of(w.file, q.start + count));
+        if (!count_lands && looks_like_header(line_of(w.file, q.start + q.length))) return q.start + q.length;
         return q.start + count;
     }
     if (count > 0) return q.start + count;
@@ -812,7 +814,8 @@ struct help_walk {
 // page 1 by the programs that show it for their keys.
 void check_missing_page(help_walk& w, int page) {
     if (page == 0)
-        w.r.error(1, course_format::page_first_row(0).offset + 1, "page 0 is missing (its first and last line are 0); every help file needs it");
+        w.r.error(1, course_format::page_first_row(0).offset + 1,
+                  "page 0 is missing (its first and last line are 0); every help file needs it");
     else if (page == 1 && w.kind.needs_page_1)
         w.r.error(1, course_format::page_first_row(1).offset + 1,
                   "page 1 is missing (its first and last line are 0); this program shows it for its keys");
@@ -851,7 +854,8 @@ void check_page(help_walk& w, int page, int first, int last) {
 // Line 1, the page table, page by page.
 void check_page_table(help_walk& w) {
     const std::string_view table = line_of(w.file, 1);
-    if (unreadable_line(w.r, 1, table, course_format::page_table_fields, "the page table (the first lines of pages 0 to 8, then their last lines)"))
+    if (unreadable_line(w.r, 1, table, course_format::page_table_fields,
+                        "the page table (the first lines of pages 0 to 8, then their last lines)"))
         return;
     for (int page = 0; page < course_format::help_pages; ++page) {
         const int first = checked_field(w.r, 1, table, course_format::page_first_row(page));
@@ -906,7 +910,8 @@ std::size_t check_title_line(reporter& r, const std::string& bytes) {
     const std::size_t first_length = line_end == std::string::npos ? bytes.size() : line_end + 1;
     if (to_int(first_length) <= course_format::answer_key_title_bytes) return first_length;
     r.error(1, course_format::answer_key_title_bytes,
-            "line 1 has " + std::to_string(to_int(first_length)) + " characters with its line end; the score report reads at most " +
+            "line 1 has " + std::to_string(to_int(first_length)) +
+                " characters with its line end; the score report reads at most " +
                 std::to_string(course_format::answer_key_title_bytes) + ", and the rest would be read as keys");
     return 0;
 }
