@@ -42,7 +42,9 @@ constexpr int help_line_bytes = help_slot_bytes - slot_overhead;
 // ---------------------------------------------------------------- windows
 
 // A window shows a line at most one column narrower than its interior.
-constexpr int question_window_columns = 73;  // the question and explanation windows' interior
+// Question text and explanations keep to the explanation windows' interior
+// (columns 3..77 framed), which the review and the tutorial show them in.
+constexpr int question_window_columns = 73;
 constexpr int shown_width = question_window_columns - 1;
 constexpr int passage_window_columns = 71;  // window 7, columns 3..75 framed
 constexpr int passage_width = passage_window_columns - 1;

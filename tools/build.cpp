@@ -5,7 +5,9 @@
 // questions numbered, the logo's pixels packed into the picture's memory. The
 // files are written into a directory of the build's own and checked there; only
 // a course without error goes into OUT, so a fault never leaves a half-written
-// course behind. The answer key needs all four practice-test sources.
+// course behind. The answer key needs all four practice-test sources. The
+// widths, rows and line limits the text must fit, and the layout of the lines
+// it writes, are the format's (shared/course_format.hpp), as the check's are.
 //
 // Every byte of a compiled line keeps the place in its source it came from, so
 // what the check of the written course finds is reported where the author
