@@ -1,5 +1,5 @@
-// Item files. Line 1 is the question table line: nine three-column fields at
-// offsets 3, 6, .. 27, field j the number of lines of question j's block; the
+// Item files. Line 1 is the question table line (course_format's
+// question_table_fields): field j the number of lines of question j's block; the
 // blocks follow one another from line 3. The question start table is rebuilt
 // from line 1 on every load, a 0 field marking the end of the questions (and
 // restarting the running sum, so a nonzero field after it counts from 0 again).
@@ -43,10 +43,11 @@ item_load load_items(item_file& file, std::string_view name) {
 
     copy_line(file.lines, 1, file.question_table_line);
     const std::string_view table_line = item_line(file.lines, 1);
-    file.question_start[0] = 3;
-    int running = 3;
+    file.question_start[0] = course_format::first_block_line;
+    int running = course_format::first_block_line;
     for (int j = 1; j < questions_per_file; ++j) {
-        const int lines = course_lines::number_at(table_line, static_cast<std::size_t>(3 * j));
+        const int offset = course_format::question_table_fields[static_cast<std::size_t>(j)].offset;
+        const int lines = course_lines::number_at(table_line, static_cast<std::size_t>(offset));
         running = lines == 0 ? 0 : running + lines;
         file.question_start[static_cast<std::size_t>(j)] = to_line_number(running);
     }

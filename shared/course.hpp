@@ -1,6 +1,8 @@
 // Item files: up to ten questions each, with their text, choices, explanations and
 // header fields, loaded line by line into the item buffer. The question start
 // table says where each question's block begins; it is rebuilt on every load.
+// The buffer's sizes and the header's field offsets come from the format's
+// tables (course_format.hpp).
 #pragma once
 
 #include <array>
@@ -8,14 +10,15 @@
 #include <span>
 #include <string_view>
 
+#include "shared/course_format.hpp"
 #include "shared/lines.hpp"
 
 namespace course {
 
-constexpr int item_slot_bytes = 75;
-constexpr int item_slot_count = 300;
-constexpr int item_max_line = 299;
-constexpr int questions_per_file = 10;
+constexpr int item_slot_bytes = course_format::item_slot_bytes;
+constexpr int item_slot_count = course_format::item_slot_count;
+constexpr int item_max_line = course_format::item_max_line;
+constexpr int questions_per_file = course_format::questions_per_file;
 using item_buffer = course_lines::line_buffer<item_slot_bytes, item_slot_count>;
 
 // The two course file sets, indexed from 1; index 0 is the blank name.
@@ -67,12 +70,22 @@ int last_question_position(const item_file& file);
 std::string_view item_line(const item_file& file, int line);
 std::string_view item_line(const item_buffer& buffer, int line);
 
-// Fields of a question header line (byte offsets).
+// Fields of a question header line (byte offsets), as the format's header table
+// has them; choice c's explanation and row are c - 1 fields after the first's.
 namespace field {
-constexpr int text_lines = 0, explanation_1 = 3, question_number = 15, key = 18, choice_row_1 = 21,
-              passage = 33, letter_set = 36, topic = 39;
+constexpr int text_lines = course_format::header_offset(course_format::header::text_lines);
+constexpr int explanation_1 = course_format::header_offset(course_format::header::explanation_1);
+constexpr int question_number = course_format::header_offset(course_format::header::question_number);
+constexpr int key = course_format::header_offset(course_format::header::key);
+constexpr int choice_row_1 = course_format::header_offset(course_format::header::choice_row_1);
+constexpr int passage = course_format::header_offset(course_format::header::passage);
+constexpr int letter_set = course_format::header_offset(course_format::header::letter_set);
+constexpr int topic = course_format::header_offset(course_format::header::topic);
 }
 // The number in a header line's field.
 int header_field(std::string_view header, int offset);
+
+static_assert(skill_passage_files.size() - 1 == course_format::skill_passages);
+static_assert(test_item_files.size() - 1 == course_format::test_questions / questions_per_file);
 
 }  // namespace course

@@ -5,13 +5,14 @@
 
 #include <string_view>
 
+#include "shared/course_format.hpp"
 #include "shared/lines.hpp"
 
 namespace help {
 
-constexpr int help_slot_bytes = 75;
-constexpr int help_slot_count = 50;
-constexpr int help_max_line = 49;
+constexpr int help_slot_bytes = course_format::help_slot_bytes;
+constexpr int help_slot_count = course_format::help_slot_count;
+constexpr int help_max_line = course_format::help_max_line;
 using help_buffer = course_lines::line_buffer<help_slot_bytes, help_slot_count>;
 
 // Loads a help file (lines 1..49).

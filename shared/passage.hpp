@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "shared/course_format.hpp"
 #include "shared/lines.hpp"
 
 namespace passage {
 
-constexpr int passage_slot_bytes = 72;
-constexpr int passage_slot_count = 99;
-constexpr int passage_max_line = 98;
+constexpr int passage_slot_bytes = course_format::passage_slot_bytes;
+constexpr int passage_slot_count = course_format::passage_slot_count;
+constexpr int passage_max_line = course_format::passage_max_line;
 using passage_buffer = course_lines::line_buffer<passage_slot_bytes, passage_slot_count>;
 
 // The full view's lines per page.

@@ -5,7 +5,9 @@
 // questions numbered, the logo's pixels packed into the picture's memory. The
 // files are written into a directory of the build's own and checked there; only
 // a course without error goes into OUT, so a fault never leaves a half-written
-// course behind. The answer key needs all four practice-test sources.
+// course behind. The answer key needs all four practice-test sources. The
+// widths, rows and line limits the text must fit, and the layout of the lines
+// it writes, are the format's (shared/course_format.hpp), as the check's are.
 //
 // Every byte of a compiled line keeps the place in its source it came from, so
 // what the check of the written course finds is reported where the author
@@ -29,6 +31,7 @@
 #include "platform/files.hpp"
 #include "platform/picture_layout.hpp"
 #include "shared/course.hpp"
+#include "shared/course_format.hpp"
 #include "shared/record.hpp"
 #include "shared/scoring.hpp"
 #include "tools/check.hpp"
@@ -40,16 +43,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The widths of the windows the text goes to.
-constexpr int passage_width = 70;
-constexpr int question_width = 72;
-constexpr int question_rows = 11;
+// The widths, rows and lines the text must fit are the format's
+// (course_format.hpp); the indents are the layout the build gives it.
+using course_format::passage_width;
+using course_format::question_rows;
+using course_format::shown_width;
+namespace header = course_format::header;
 constexpr int choice_indent = 3;
 constexpr int paragraph_indent = 3;
-constexpr int passage_least_lines = 18, passage_most_lines = 97;
-constexpr int help_last_line = 49;
-constexpr int practice_questions = 40;
-constexpr int most_explanation_pair = 16;  // the review shows two explanations in 16 rows
 
 // The item files of a set come from the programs' own tables (indexed from 1).
 struct set_kind {
@@ -72,7 +73,7 @@ constexpr std::array<help_kind, 6> help_files = {{
     {"menu1", false}, {"vel_r", true}, {"vel_rx", true}, {"vel_rt", true}, {"vel_rts", true}, {"vel_rs", true},
 }};
 
-constexpr std::array<std::string_view, 2> letter_sets = {"ABCD", "FGHJ"};
+using course_format::letter_sets;
 
 struct diagnostics_sink {
     std::vector<diagnostic>& list;
@@ -539,9 +540,8 @@ struct compiled_item {
 // row is reported where it begins in the source.
 std::vector<out_line> wrapped_rows(const text_field& field, int width, std::string_view first, std::string_view next,
                                    bool skill, diagnostics_sink& sink) {
-    // What the programs' readers take before a line end: 70 bytes of a passage line,
-    // 73 of an item file's.
-    const int max_bytes = width == passage_width ? passage_width : question_width + 1;
+    // What the programs' readers take before a line end.
+    const int max_bytes = width == passage_width ? course_format::passage_line_bytes : course_format::item_line_bytes;
     std::vector<out_line> rows;
     for (const traced_text& row : wrap_traced(field.text, width, max_bytes, first, next, skill)) {
         // The prefix of a row stands where its first word does.
@@ -562,7 +562,8 @@ std::vector<out_line> wrapped_rows(const text_field& field, int width, std::stri
     return rows;
 }
 
-int number_of(const text_field& field, int least, int most, std::string_view what, diagnostics_sink& sink) {
+int number_of(const text_field& field, course_format::value_range range, std::string_view what,
+              diagnostics_sink& sink) {
     std::string_view text = trim(field.text);
     int value = 0;
     bool digits = !text.empty() && text.size() <= 3;
@@ -570,11 +571,11 @@ int number_of(const text_field& field, int least, int most, std::string_view wha
         if (c < '0' || c > '9') digits = false;
         value = value * 10 + (c - '0');
     }
-    if (!digits || value < least || value > most) {
+    if (!digits || value < range.least || value > range.most) {
         sink.error(field.line, field.column,
-                   std::string(what) + " must be a number from " + std::to_string(least) + " to " +
-                       std::to_string(most));
-        return least;
+                   std::string(what) + " must be a number from " + std::to_string(range.least) + " to " +
+                       std::to_string(range.most));
+        return range.least;
     }
     return value;
 }
@@ -615,7 +616,7 @@ std::optional<compiled_item> compile_item(const set_kind& kind, int file, const 
         if (!passage.topic.present())
             sink.error(passage.line, 1, "the passage has no 'topic:' (1 to 4)");
         else
-            topic = number_of(passage.topic, 1, 4, "the topic", sink);
+            topic = number_of(passage.topic, course_format::header_row(header::topic).range, "the topic", sink);
         topics.push_back(topic);
         compiled_file compiled{expected, {}};
         for (const text_field& paragraph : passage.paragraphs) {
@@ -624,19 +625,20 @@ std::optional<compiled_item> compile_item(const set_kind& kind, int file, const 
             compiled.lines.insert(compiled.lines.end(), rows.begin(), rows.end());
         }
         const int n = static_cast<int>(compiled.lines.size());
-        if (n < passage_least_lines || n > passage_most_lines)
+        if (n < course_format::least_passage_lines || n > course_format::most_passage_lines)
             sink.error(passage.line, 1, "the passage comes to " + std::to_string(n) + " lines; it must have " +
-                                            std::to_string(passage_least_lines) + " to " +
-                                            std::to_string(passage_most_lines));
+                                            std::to_string(course_format::least_passage_lines) + " to " +
+                                            std::to_string(course_format::most_passage_lines));
         // Line 1: N, two blanks, the title.
         out_line first_line = made_line(three(n) + "  ", {passage.line, 1});
         first_line.text += passage.title.text;
         first_line.places.insert(first_line.places.end(), passage.title.places.begin(), passage.title.places.end());
         const width_scan scan = scan_width(first_line.text, kind.skill, passage_width);
-        if (scan.width > passage_width || static_cast<int>(first_line.text.size()) > passage_width) {
+        if (scan.width > passage_width || static_cast<int>(first_line.text.size()) > course_format::passage_line_bytes) {
             // At the first character of the title that does not fit.
-            const std::size_t over = scan.width > passage_width ? static_cast<std::size_t>(scan.first_over - 1)
-                                                                : static_cast<std::size_t>(passage_width);
+            const std::size_t over = scan.width > passage_width
+                                         ? static_cast<std::size_t>(scan.first_over - 1)
+                                         : static_cast<std::size_t>(course_format::passage_line_bytes);
             const place where = first_line.places.at(std::min(over, first_line.places.size() - 1));
             sink.error(where.line, where.column,
                        "the title is too long: the passage's first line would have " + std::to_string(scan.width) +
@@ -677,7 +679,7 @@ std::optional<compiled_item> compile_item(const set_kind& kind, int file, const 
                 key = static_cast<int>(at) + 1;
         }
         // The question text: the stem, a blank row when it fits, the choices.
-        std::vector<out_line> text = wrapped_rows(q.stem, question_width, "", "", kind.skill, sink);
+        std::vector<out_line> text = wrapped_rows(q.stem, shown_width, "", "", kind.skill, sink);
         // The field that takes the most rows is where a question too tall is reported.
         place tallest = q.stem.present() ? q.stem.start() : question_place;
         std::size_t tallest_rows = text.size();
@@ -685,7 +687,7 @@ std::optional<compiled_item> compile_item(const set_kind& kind, int file, const 
         int choice_total = 0;
         for (std::size_t c = 0; c < 4; ++c) {
             std::string first = std::string(1, labels[c]) + std::string(choice_indent - 1, ' ');
-            choice_rows.push_back(wrapped_rows(q.choices[c], question_width, first, std::string(choice_indent, ' '),
+            choice_rows.push_back(wrapped_rows(q.choices[c], shown_width, first, std::string(choice_indent, ' '),
                                                kind.skill, sink));
             choice_total += static_cast<int>(choice_rows.back().size());
             if (choice_rows.back().size() > tallest_rows) {
@@ -707,7 +709,7 @@ std::optional<compiled_item> compile_item(const set_kind& kind, int file, const 
                            std::to_string(question_rows));
         std::array<std::vector<out_line>, 4> explanations;
         for (std::size_t c = 0; c < 4; ++c) {
-            explanations[c] = wrapped_rows(q.why[c], question_width, "", "", kind.skill, sink);
+            explanations[c] = wrapped_rows(q.why[c], shown_width, "", "", kind.skill, sink);
             if (explanations[c].empty()) explanations[c].push_back(made_line("", q.why[c].start()));
         }
         // The two that take the most rows together, reported once, at the taller.
@@ -720,13 +722,13 @@ std::optional<compiled_item> compile_item(const set_kind& kind, int file, const 
                     worst_b = b;
                 }
         const std::size_t pair = explanations[worst_a].size() + explanations[worst_b].size();
-        if (pair > most_explanation_pair) {
+        if (pair > course_format::most_explanation_pair) {
             const text_field& taller =
                 explanations[worst_a].size() > explanations[worst_b].size() ? q.why[worst_a] : q.why[worst_b];
             sink.error(taller.line, taller.column,
                        std::string("the explanations of ") + labels[worst_a] + " and " + labels[worst_b] +
                            " together take " + std::to_string(pair) + " rows; the review shows two in at most " +
-                           std::to_string(most_explanation_pair));
+                           std::to_string(course_format::most_explanation_pair));
         }
         const int topic = q.passage >= 0 && q.passage < static_cast<int>(topics.size())
                               ? topics[static_cast<std::size_t>(q.passage)]
@@ -735,17 +737,26 @@ std::optional<compiled_item> compile_item(const set_kind& kind, int file, const 
         const passage_source* passage = q.passage >= 0 && q.passage < static_cast<int>(source.passages.size())
                                             ? &source.passages[static_cast<std::size_t>(q.passage)]
                                             : nullptr;
-        out_line header{"", {}, {q.line, 0}};
-        add_field(header, t, question_place);
+        std::array<std::pair<int, place>, header::count> fields{};
+        const auto set_field = [&](int index, int value, place where) {
+            fields[static_cast<std::size_t>(index)] = {value, where};
+        };
+        set_field(header::text_lines, t, question_place);
         for (std::size_t c = 0; c < 4; ++c)
-            add_field(header, static_cast<int>(explanations[c].size()), q.why[c].present() ? q.why[c].start() : question_place);
-        add_field(header, number, question_place);
-        add_field(header, key, q.key.present() ? q.key.start() : question_place);
-        for (std::size_t c = 0; c < 4; ++c) add_field(header, rows[c], place{q.choices[c].line, 1});
-        add_field(header, passage_number(kind, file, q.passage), passage ? place{passage->line, 1} : question_place);
-        add_field(header, q.letter_set, place{q.choices[0].line, 1});
-        add_field(header, topic, passage && passage->topic.present() ? passage->topic.start() : question_place);
-        std::vector<out_line> block{std::move(header)};
+            set_field(header::explanation_1 + static_cast<int>(c), static_cast<int>(explanations[c].size()),
+                      q.why[c].present() ? q.why[c].start() : question_place);
+        set_field(header::question_number, number, question_place);
+        set_field(header::key, key, q.key.present() ? q.key.start() : question_place);
+        for (std::size_t c = 0; c < 4; ++c)
+            set_field(header::choice_row_1 + static_cast<int>(c), rows[c], place{q.choices[c].line, 1});
+        set_field(header::passage, passage_number(kind, file, q.passage),
+                  passage ? place{passage->line, 1} : question_place);
+        set_field(header::letter_set, q.letter_set, place{q.choices[0].line, 1});
+        set_field(header::topic, topic, passage && passage->topic.present() ? passage->topic.start() : question_place);
+        // The format's header fields stand side by side in the order of its table.
+        out_line header_line{"", {}, {q.line, 0}};
+        for (const auto& [value, where] : fields) add_field(header_line, value, where);
+        std::vector<out_line> block{std::move(header_line)};
         block.insert(block.end(), text.begin(), text.end());
         for (const auto& e : explanations) block.insert(block.end(), e.begin(), e.end());
         blocks.push_back(std::move(block));
@@ -758,7 +769,7 @@ std::optional<compiled_item> compile_item(const set_kind& kind, int file, const 
     const place first_question = source.questions.empty() ? place{} : place{source.questions.front().line, 1};
     out_line line_1{"", {}, {first_question.line, 0}};
     add_field(line_1, static_cast<int>(blocks.size()), first_question);
-    for (std::size_t j = 0; j + 1 < 10; ++j) {
+    for (std::size_t j = 0; j + 1 < course_format::questions_per_file; ++j) {
         const bool counted = j + 1 < blocks.size();
         add_field(line_1, counted ? static_cast<int>(blocks[j].size()) : 0,
                   counted ? place{source.questions[j].line, 1} : place{});
@@ -767,8 +778,9 @@ std::optional<compiled_item> compile_item(const set_kind& kind, int file, const 
     out.item.lines.push_back(made_line("VEL course file " + item_name, {}));
     for (const std::vector<out_line>& block : blocks) out.item.lines.insert(out.item.lines.end(), block.begin(), block.end());
     const std::size_t total_lines = out.item.lines.size();
-    if (total_lines > 298)
-        sink.error(0, 0, item_name + " would have " + std::to_string(total_lines) + " lines; the programs read at most 298");
+    if (total_lines > course_format::most_item_lines)
+        sink.error(0, 0, item_name + " would have " + std::to_string(total_lines) + " lines; the programs read at most " +
+                             std::to_string(course_format::most_item_lines));
     if (sink.errors != errors_before) return std::nullopt;
     return out;
 }
@@ -778,14 +790,15 @@ std::optional<compiled_item> compile_item(const set_kind& kind, int file, const 
 std::optional<compiled_file> compile_help(const help_kind& kind, const std::vector<source_line>& lines,
                                           diagnostics_sink& sink) {
     const int errors_before = sink.errors;
-    std::array<std::vector<const source_line*>, 9> pages;
-    std::array<int, 9> page_line{};  // the "page N" line; 0 where there is none
+    std::array<std::vector<const source_line*>, course_format::help_pages> pages;
+    std::array<int, course_format::help_pages> page_line{};  // the "page N" line; 0 where there is none
     int page = -1;
     bool reported_text_before = false;
     for (const source_line& line : lines) {
         std::string_view text = line.text;
         if (starts_with(text, "#")) continue;
-        if (text.size() == 6 && starts_with(text, "page ") && text[5] >= '0' && text[5] <= '8') {
+        if (text.size() == 6 && starts_with(text, "page ") && text[5] >= '0' &&
+            text[5] < '0' + course_format::help_pages) {
             page = text[5] - '0';
             if (page_line[static_cast<std::size_t>(page)] != 0)
                 sink.error(line.number, 1, "page " + std::string(1, text[5]) + " is given twice");
@@ -809,7 +822,7 @@ std::optional<compiled_file> compile_help(const help_kind& kind, const std::vect
     // Line 1, the page table: each page's fields stand where its "page N" line does.
     out_line starts{"", {}, {}}, ends{"", {}, {}};
     std::vector<out_line> body;
-    int next = 2;
+    int next = course_format::help_first_line;
     for (std::size_t p = 0; p < pages.size(); ++p) {
         const place where = page_line[p] != 0 ? place{page_line[p], 1} : place{};
         if (pages[p].empty()) {
@@ -828,9 +841,10 @@ std::optional<compiled_file> compile_help(const help_kind& kind, const std::vect
             body.push_back(std::move(copied));
         }
     }
-    if (next - 1 > help_last_line)
-        sink.error(0, 0, "the pages come to " + std::to_string(next - 2) + " lines; a help file holds at most " +
-                             std::to_string(help_last_line - 1));
+    constexpr int most_help_lines = course_format::help_last_line - course_format::help_first_line + 1;
+    if (next - 1 > course_format::help_last_line)
+        sink.error(0, 0, "the pages come to " + std::to_string(next - course_format::help_first_line) +
+                             " lines; a help file holds at most " + std::to_string(most_help_lines));
     if (sink.errors != errors_before) return std::nullopt;
     compiled_file help{std::string(kind.name) + ".hlp", {}};
     starts.text += ends.text;
@@ -1161,12 +1175,14 @@ std::vector<diagnostic> build_course(const std::string& src, const std::string& 
         }
     }
     if (answer_key_complete) {
-        if (static_cast<int>(answer_key.size()) != practice_questions) {
+        if (static_cast<int>(answer_key.size()) != course_format::test_questions) {
             list.push_back({src + "/test", 0, 0, severity::error,
                             "the practice test has " + std::to_string(answer_key.size()) + " questions; it needs " +
-                                std::to_string(practice_questions)});
+                                std::to_string(course_format::test_questions)});
         } else {
-            std::string text = "VEL answer key\n";
+            constexpr std::string_view title = "VEL answer key\n";
+            static_assert(title.size() <= course_format::answer_key_title_bytes, "the score report reads the title whole");
+            std::string text(title);
             for (const auto& [key, topic] : answer_key) text += static_cast<char>('0' + key);
             for (const auto& [key, topic] : answer_key) text += static_cast<char>('0' + topic);
             text += "\n";

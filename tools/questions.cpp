@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "shared/course.hpp"
+#include "shared/course_format.hpp"
 #include "shared/lines.hpp"
 #include "tools/check.hpp"
 #include "tools/files.hpp"
@@ -27,8 +28,10 @@ namespace velcourse {
 
 namespace {
 
-constexpr std::array<int, 4> explanation_fields = {course::field::explanation_1, course::field::explanation_1 + 3,
-                                                   course::field::explanation_1 + 6, course::field::explanation_1 + 9};
+namespace header = course_format::header;
+constexpr std::array<int, 4> explanation_fields = {
+    course_format::header_offset(header::explanation_1), course_format::header_offset(header::explanation_1 + 1),
+    course_format::header_offset(header::explanation_1 + 2), course_format::header_offset(header::explanation_1 + 3)};
 
 // A line as the screen shows it, without the blanks at its end.
 std::string as_shown(std::string_view line, bool skill) {
