@@ -17,7 +17,7 @@ constexpr int passage_max_line = course_format::passage_max_line;
 using passage_buffer = course_lines::line_buffer<passage_slot_bytes, passage_slot_count>;
 
 // The full view's lines per page.
-constexpr int page_lines = 19;
+constexpr int page_lines = course_format::full_view_page_lines;
 
 // Loads a passage into the buffer.
 course_lines::load_result load_passage(passage_buffer& buffer, std::string_view name);

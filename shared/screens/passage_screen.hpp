@@ -28,6 +28,8 @@ constexpr std::array<toolkit::window_spec, 2> passage_windows = {{
     {toolkit::window::full_passage, "", {3, 4, 24, 77}, toolkit::border::framed},
 }};
 static_assert(toolkit::fits_screen(passage_windows));
+// The course format's passage width is this window's.
+static_assert(passage_windows[0].place.right - passage_windows[0].place.left - 1 == course_format::passage_window_columns);
 // The passage window's interior: the rectangle its scrolls move.
 constexpr toolkit::rectangle passage_interior = {3, 4, 8, 74};
 
