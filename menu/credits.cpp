@@ -2,12 +2,13 @@
 // the file gives them, 16,384 at most; a short file leaves the rest as 255
 // (white pixels). The wait sleeps until more than five seconds have passed the
 // whole second noted when the picture went up: five to six seconds on screen,
-// and no processor time meanwhile.
+// and no processor time meanwhile. The credits are one screen: an unframed
+// frame window and its fixed texts from a table.
 #include "menu/credits.hpp"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 #include "platform/clock.hpp"
@@ -16,42 +17,42 @@
 #include "platform/picture.hpp"
 #include "platform/terminal.hpp"
 #include "shared/lines.hpp"
-#include "shared/screens/transitional.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace menu {
 
-bool graphics_unavailable = false;
-
 namespace {
 
 namespace attribute = toolkit::attribute;
+using toolkit::window;
 
 constexpr char picture_file[] = "vellogo.pic";
 constexpr int picture_seconds = 5;
 
-struct credit_line {
-    int row, column, colour;
-    std::string_view text;
-};
-// The product's credits, at their places in window 0's interior.
-constexpr std::array<credit_line, 9> credits = {{
-    {5, 36, attribute::light_green, "VEL PRESS"},
-    {7, 29, attribute::normal, "VEL READING"},
-    {9, 16, attribute::normal, "Practice for the reading section of admission tests"},
-    {11, 29, attribute::light_green, "First edition, 2026"},
-    {13, 27, attribute::cyan, "All rights reserved."},
-    {15, 13, attribute::cyan, "Passages, questions and explanations written for this"},
-    {16, 13, attribute::cyan, "course by the VEL authors; programs by the VEL team."},
-    {18, 13, attribute::cyan, "No part of this course may be copied, sold or passed"},
-    {19, 13, attribute::cyan, "on without the written consent of its authors."},
+constexpr std::array<toolkit::window_spec, 1> credits_windows = {{
+    {window::frame, "", {0, 0, 24, 78}, toolkit::border::none},
 }};
+// The product's credits and the key line, at their places in the frame's interior.
+constexpr std::array<toolkit::window_text, 10> credits_texts = {{
+    {window::frame, 5, 36, "VEL PRESS", attribute::light_green},
+    {window::frame, 7, 29, "VEL READING", attribute::normal},
+    {window::frame, 9, 16, "Practice for the reading section of admission tests", attribute::normal},
+    {window::frame, 11, 29, "First edition, 2026", attribute::light_green},
+    {window::frame, 13, 27, "All rights reserved.", attribute::cyan},
+    {window::frame, 15, 13, "Passages, questions and explanations written for this", attribute::cyan},
+    {window::frame, 16, 13, "course by the VEL authors; programs by the VEL team.", attribute::cyan},
+    {window::frame, 18, 13, "No part of this course may be copied, sold or passed", attribute::cyan},
+    {window::frame, 19, 13, "on without the written consent of its authors.", attribute::cyan},
+    {window::frame, 22, 0, " <SPACE BAR> START            \n", attribute::normal},
+}};
+static_assert(toolkit::fits_screen(credits_windows) && toolkit::fits_windows(credits_windows, credits_texts));
 
 }  // namespace
 
-void graphics_probe() {
-    graphics_unavailable = !platform::set_graphics_mode();
+bool graphics_available() {
+    const bool available = platform::set_graphics_mode();
     platform::restore_text_mode();
+    return available;
 }
 
 void display() {
@@ -72,20 +73,27 @@ void display() {
     platform::restore_text_mode();
 }
 
-void credits_screen() {
+credits_end credits_screen() {
     toolkit::clear_screen();
     toolkit::set_cursor(0, 0);
-    toolkit::make_window(0, "", 0, 0, 24, 78, 0);
-    toolkit::show_window(0);
-    toolkit::clear_window(0);
-    for (const credit_line& line : credits) toolkit::window_puts_at(0, line.row, line.column, line.text, line.colour);
-    toolkit::window_puts_at(0, 22, 0, " <SPACE BAR> START            \n", attribute::normal);
+    toolkit::make_windows(credits_windows);
+    toolkit::show_window(window::frame);
+    toolkit::clear_window(window::frame);
+    toolkit::draw_texts(credits_texts);
     for (;;) {
-        const std::uint8_t character = platform::key_char(toolkit::window_getche(0));
+        const std::uint8_t character = platform::key_char(toolkit::window_getche(window::frame));
         if (character == toolkit::key_character::space) break;
-        if (character == toolkit::key_character::escape) std::exit(credits_exit_status);
+        if (character == toolkit::key_character::escape) return credits_end::leave;
     }
-    toolkit::hide_window(0, 1);
+    toolkit::hide_window(window::frame, toolkit::on_hide::release);
+    return credits_end::start;
+}
+
+toolkit::suite_exit run_start(menu_state& state) {
+    state.graphics_unavailable = !graphics_available();
+    if (!state.graphics_unavailable) display();
+    if (credits_screen() == credits_end::leave) return toolkit::suite_exit::left_at_credits;
+    return run_main_menu(state);
 }
 
 }  // namespace menu

@@ -1,7 +1,8 @@
 // rmenu: the main menu without the logo and credits, which the skill-builder menu returns to.
 #include "menu/menu.hpp"
+#include "toolkit/exit_status.hpp"
 
 int main() {
-    const help::help_buffer& help = menu::start_menu_program();
-    menu::run_main_menu(help);
+    menu::menu_state state = menu::start_menu_program();
+    return toolkit::exit_code(menu::run_main_menu(state));
 }

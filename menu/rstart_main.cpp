@@ -3,12 +3,10 @@
 #include "menu/credits.hpp"
 #include "menu/menu.hpp"
 #include "platform/chafa/picture_frame.hpp"
+#include "toolkit/exit_status.hpp"
 
 int main() {
     platform::use_picture_renderer(platform::chafa_renderer);
-    const help::help_buffer& help = menu::start_menu_program();
-    menu::graphics_probe();
-    if (!menu::graphics_unavailable) menu::display();
-    menu::credits_screen();
-    menu::run_main_menu(help);
+    menu::menu_state state = menu::start_menu_program();
+    return toolkit::exit_code(menu::run_start(state));
 }

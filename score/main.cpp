@@ -1,5 +1,6 @@
 // rscore: the score report of the timed test, printed through the system's
 // print service.
 #include "score/session.hpp"
+#include "toolkit/exit_status.hpp"
 
-int main() { score::run(); }
+int main() { return toolkit::exit_code(score::run()); }

@@ -2,17 +2,16 @@
 // report then goes as one document, so a second F9 prints a second whole report
 // and a failure never leaves part of one behind. A printer that was ready but
 // did not take the report says so: nothing is reported as printed that was not.
+// The printing window's texts are a table checked against the window.
 #include "score/report.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <span>
 
-#include "platform/keyboard.hpp"
 #include "platform/printer.hpp"
 #include "platform/terminal.hpp"
-#include "score/session.hpp"
-#include "shared/record.hpp"
-#include "shared/screens/transitional.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace score {
@@ -20,8 +19,19 @@ namespace score {
 namespace {
 
 namespace attribute = toolkit::attribute;
+using toolkit::window;
+using toolkit::window_text;
 
-constexpr int printing_window = 9;
+constexpr window printing_window = window::message;
+
+constexpr window_text printing_words = {printing_window, 1, 7, "P R I N T I N G", attribute::light_green};
+// A printer that was ready but did not take the whole report.
+constexpr std::array<window_text, 2> not_printed_texts = {{
+    {printing_window, 1, 2, not_printed_message, attribute::red},
+    {printing_window, 2, 2, toolkit::continue_line, attribute::red},
+}};
+static_assert(toolkit::fits_window(score_windows, printing_words) &&
+              toolkit::fits_windows(score_windows, not_printed_texts));
 
 // One formatted entry appended to the report.
 template <typename... Values>
@@ -32,8 +42,7 @@ void append(std::string& text, const char* format, Values... values) {
 }
 
 // The job's title: the program and the student, the name without its line end.
-std::string job_title() {
-    std::string_view name = record::name_text();
+std::string job_title(std::string_view name) {
     while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.remove_suffix(1);
     return "rscore: " + std::string(name);
 }
@@ -63,20 +72,19 @@ std::string report_text(const scoring::topic_tally& tally, std::string_view name
     return text;
 }
 
-void print_report() {
+void print_report(const score_state& state) {
     toolkit::show_window(printing_window);
-    toolkit::window_puts_at(printing_window, 1, 7, "P R I N T I N G", attribute::light_green);
+    toolkit::draw_texts(std::span(&printing_words, 1));
     // The window is on the screen before the print service is asked.
     platform::present();
     if (toolkit::check_printer(wait_for_space) == toolkit::printer_state::ready) {
-        if (!platform::print_document(report_text(tally, record::name_text()), job_title())) {
+        if (!platform::print_document(report_text(state.tally, state.record.name), job_title(state.record.name))) {
             toolkit::clear_window(printing_window);
-            toolkit::window_puts_at(printing_window, 1, 2, not_printed_message, attribute::red);
-            toolkit::window_puts_at(printing_window, 2, 2, toolkit::continue_line, attribute::red);
+            toolkit::draw_texts(not_printed_texts);
             wait_for_space();
         }
     }
-    toolkit::hide_window(printing_window, 0);
+    toolkit::hide_window(printing_window, toolkit::on_hide::keep);
 }
 
 }  // namespace score

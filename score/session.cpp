@@ -1,35 +1,62 @@
-// The score screen. The tally is made once at start and the summary drawn once;
-// the topic table and the key line are drawn again after every print attempt.
+// The score screen, from tables: its windows (the frame, the help window and the
+// printing window), the summary's labels and the places of its values, the
+// topic table's heading and the key line. The tally is made once at start and
+// the summary drawn once; the topic table and the key line are drawn again after
+// every print attempt.
 #include "score/session.hpp"
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
+#include <span>
 #include <string>
 
 #include "platform/keyboard.hpp"
 #include "score/report.hpp"
-#include "shared/record.hpp"
-#include "shared/screens/transitional.hpp"
+#include "shared/screens/program_files.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace score {
 
-help::help_buffer help_text;
-scoring::answer_key key;
-scoring::topic_tally tally;
-
 namespace {
 
 namespace attribute = toolkit::attribute;
+using toolkit::window;
+using toolkit::window_text;
 
 constexpr char help_file_name[] = "vel_rs.hlp";
 
-constexpr std::array<toolkit::window_spec, 3> window_rows = {{
-    {toolkit::window::frame, " VEL READING - [Score & Analysis] ", {0, 0, 24, 78}, toolkit::border::framed},
-    help::score_help_window,
-    {toolkit::window::message, "", {19, 25, 23, 55}, toolkit::border::framed},
+// The summary's labels, each with the place of its value in cyan on its row.
+struct summary_line {
+    window_text label;
+    window_text value;
+};
+constexpr std::array<summary_line, 5> summary_lines = {{
+    {{window::frame, 0, 1, "STUDENT: ", attribute::normal}, {window::frame, 0, 11, "", attribute::cyan}},
+    {{window::frame, 2, 11, "Total Questions     = ", attribute::normal}, {window::frame, 2, 35, "", attribute::cyan}},
+    {{window::frame, 3, 11, "Questions Correct   = ", attribute::normal}, {window::frame, 3, 35, "", attribute::cyan}},
+    {{window::frame, 4, 11, "Questions Incorrect = ", attribute::normal}, {window::frame, 4, 35, "", attribute::cyan}},
+    {{window::frame, 5, 11, "Percent Correct     = ", attribute::normal}, {window::frame, 5, 35, "", attribute::cyan}},
 }};
+
+// The topic table's heading; the topics' lines follow it in cyan, one a row.
+constexpr window_text topic_heading = {
+    window::frame, 7, 0, "     TOPIC                        QUESTIONS   CORRECT   PERCENT  ", attribute::normal};
+constexpr window_text first_topic_line = {window::frame, 8, 0, "", attribute::cyan};
+constexpr window_text key_line = {window::frame, 22, 0, "<ESC> EXIT :  <F9> PRINT  ", attribute::normal};
+
+constexpr bool summary_fits() {
+    for (const summary_line& line : summary_lines)
+        if (!toolkit::fits_window(score_windows, line.label) || !toolkit::fits_window(score_windows, line.value))
+            return false;
+    return true;
+}
+static_assert(toolkit::fits_screen(score_windows) && summary_fits());
+static_assert(toolkit::fits_window(score_windows, topic_heading) && toolkit::fits_window(score_windows, key_line));
+static_assert(first_topic_line.row + scoring::topic_count - 1 < key_line.row);
+
+void put_value(const window_text& place, std::string_view value) {
+    toolkit::window_puts_at(place.w, place.row, place.column, value, place.colour);
+}
 
 // A number or a percentage formatted for the screen.
 template <typename Value>
@@ -39,74 +66,65 @@ std::string formatted(const char* format, Value value) {
     return text;
 }
 
-// One summary line: its label and its value, on interior row `row`.
-struct summary_row {
-    int row;
-    std::string_view label;
-};
-constexpr std::array<summary_row, 4> summary_rows = {{
-    {2, "Total Questions     = "},
-    {3, "Questions Correct   = "},
-    {4, "Questions Incorrect = "},
-    {5, "Percent Correct     = "},
-}};
-
 }  // namespace
 
 void wait_for_space() {
-    while (platform::key_char(toolkit::window_getche(0)) != toolkit::key_character::space) {
+    while (platform::key_char(toolkit::window_getche(window::frame)) != toolkit::key_character::space) {
     }
 }
 
-void draw_summary() {
-    toolkit::window_puts_at(0, 0, 1, "STUDENT: ", attribute::normal);
-    toolkit::window_puts_at(0, 0, 11, record::name_text(), attribute::cyan);
-    const std::array<std::string, 4> values = {
+void draw_summary(const score_state& state) {
+    const scoring::topic_tally& tally = state.tally;
+    const std::array<std::string, summary_lines.size()> values = {
+        state.record.name,
         "40",
         formatted("%2d", int{tally.total_correct}),
         formatted("%2d", tally.total_incorrect()),
         formatted("%4.1f", static_cast<double>(scoring::percent(tally.total_correct, scoring::question_count))),
     };
-    for (std::size_t line = 0; line < summary_rows.size(); ++line) {
-        toolkit::window_puts_at(0, summary_rows[line].row, 11, summary_rows[line].label, attribute::normal);
-        toolkit::window_puts_at(0, summary_rows[line].row, 35, values[line], attribute::cyan);
+    for (std::size_t line = 0; line < summary_lines.size(); ++line) {
+        toolkit::draw_texts(std::span(&summary_lines[line].label, 1));
+        put_value(summary_lines[line].value, values[line]);
     }
 }
 
-void score_screen() {
-    toolkit::window_puts_at(0, 7, 0, "     TOPIC                        QUESTIONS   CORRECT   PERCENT  ", attribute::normal);
+score_key score_screen(const score_state& state) {
+    const scoring::topic_tally& tally = state.tally;
+    toolkit::draw_texts(std::span(&topic_heading, 1));
     for (int topic = 1; topic <= scoring::topic_count; ++topic) {
         const auto t = static_cast<std::size_t>(topic);
         char line[96];
         const std::string name(scoring::topic_name(topic));
         std::snprintf(line, sizeof line, " %s       %2d        %2d      %5.1f     ", name.c_str(), int{tally.questions[t]},
                       int{tally.correct[t]}, static_cast<double>(scoring::percent(tally.correct[t], tally.questions[t])));
-        toolkit::window_puts_at(0, 7 + topic, 0, line, attribute::cyan);
+        toolkit::window_puts_at(first_topic_line.w, first_topic_line.row + topic - 1, first_topic_line.column, line,
+                                first_topic_line.colour);
     }
-    toolkit::window_puts_at(0, 22, 0, "<ESC> EXIT :  <F9> PRINT  ", attribute::normal);
+    toolkit::draw_texts(std::span(&key_line, 1));
     for (;;) {
-        const toolkit::key_code pressed = toolkit::window_getche(0);
-        if (platform::key_char(pressed) == toolkit::key_character::escape) std::exit(exit_status);
-        if (platform::key_char(pressed) == 0 && platform::key_scan(pressed) == platform::scan::f9) return;
+        const toolkit::key_code pressed = toolkit::window_getche(window::frame);
+        if (platform::key_char(pressed) == toolkit::key_character::escape) return score_key::leave;
+        if (platform::key_char(pressed) == 0 && platform::key_scan(pressed) == platform::scan::f9)
+            return score_key::print;
     }
 }
 
-void run() {
+toolkit::suite_exit run() {
     toolkit::start_up();
-    tally = scoring::topic_tally{};
+    score_state state{};
     toolkit::clear_screen();
     toolkit::set_cursor(0, 0);
-    toolkit::make_windows(window_rows);
-    toolkit::show_window(0);
-    program_files::read_help(help_text, help_file_name);
-    record::read_scores();
-    program_files::read_key(key);
-    help::show_score_help(help_text);
-    tally = scoring::tally(key, record::answer_codes);
-    draw_summary();
+    toolkit::make_windows(score_windows);
+    toolkit::show_window(window::frame);
+    program_files::read_help(state.help_text, help_file_name);
+    program_files::read_record(state.record);
+    program_files::read_key(state.key);
+    help::show_score_help(state.help_text);
+    state.tally = scoring::tally(state.key, state.record.answer_codes);
+    draw_summary(state);
     for (;;) {
-        score_screen();
-        print_report();
+        if (score_screen(state) == score_key::leave) return toolkit::suite_exit::ended;
+        print_report(state);
     }
 }
 

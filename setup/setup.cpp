@@ -1,16 +1,21 @@
-// rsetup's dialog over the toolkit: window 0 is the whole screen with the
-// explanation and the No/Yes choice, window 9 covers window 0's interior for the
-// one-line progress words, and window 1 is the 22-cell name field on row 22.
-// The record file is written only at the very end, so every earlier way out
-// leaves the old record as it was.
+// rsetup's dialog, one screen from a table: the frame window is the whole screen
+// with the explanation and the No/Yes choice, the progress window covers the
+// frame's interior for the one-line progress words, and the name field is the
+// 22-cell window on row 22. The only state is the name as it is typed; the
+// record is made fresh from it and written only at the very end, so every
+// earlier way out leaves the old record as it was.
 #include "setup/setup.hpp"
 
 #include <array>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "platform/keyboard.hpp"
 #include "shared/record.hpp"
-#include "shared/screens/transitional.hpp"
+#include "shared/screens/program_files.hpp"
+#include "toolkit/marks.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace setup {
@@ -18,65 +23,75 @@ namespace setup {
 namespace {
 
 namespace attribute = toolkit::attribute;
+using toolkit::window;
+using toolkit::window_text;
 
-constexpr std::array<std::string_view, 10> explanation = {
-    "This function allows the user to clear the score file of any\n",
-    "\n",
-    "previously entered data.\n",
-    "\n",
-    "It will also reset the timer to 35 minutes.\n",
-    "\n",
-    "\n",
-    "Enter 'Y' to clear score file and enter your name, or enter 'N'\n",
-    "\n",
-    "to return to the Menu without changing the score file.\n",
-};
+constexpr std::array<toolkit::window_spec, 3> dialog_windows = {{
+    {window::frame, " VEL READING - [Clear Score File] ", {0, 0, 24, 78}, toolkit::border::framed},
+    {window::progress, "", {1, 1, 23, 77}, toolkit::border::none},
+    {window::name_field, "", {21, 37, 23, 60}, toolkit::border::none},
+}};
 
 constexpr int confirm_row = 21;
-// Mark columns of No and Yes, and their letter keys in the same order.
-constexpr std::array<int, 2> mark_columns = {23, 35};
-constexpr std::string_view choice_letters = "ny";
+
+// The explanation, every other line blank, and the No/Yes line under it.
+constexpr std::array<window_text, 11> dialog_texts = {{
+    {window::frame, 5, 8, "This function allows the user to clear the score file of any\n", attribute::cyan},
+    {window::frame, 6, 8, "\n", attribute::cyan},
+    {window::frame, 7, 8, "previously entered data.\n", attribute::cyan},
+    {window::frame, 8, 8, "\n", attribute::cyan},
+    {window::frame, 9, 8, "It will also reset the timer to 35 minutes.\n", attribute::cyan},
+    {window::frame, 10, 8, "\n", attribute::cyan},
+    {window::frame, 11, 8, "\n", attribute::cyan},
+    {window::frame, 12, 8, "Enter 'Y' to clear score file and enter your name, or enter 'N'\n", attribute::cyan},
+    {window::frame, 13, 8, "\n", attribute::cyan},
+    {window::frame, 14, 8, "to return to the Menu without changing the score file.\n", attribute::cyan},
+    {window::frame, confirm_row, 0, " Clear score file : No[ ]  or  Yes[ ] ", attribute::normal},
+}};
+
+// Written over the No/Yes line once Yes is taken.
+constexpr window_text name_prompt = {window::frame, confirm_row, 17, "Enter Student Name: ", attribute::normal};
+
+// The progress words, over the cleared frame.
+constexpr window_text clearing_words = {window::progress, 12, 30, "C L E A R I N G", attribute::light_red};
+constexpr window_text updating_words = {window::progress, 12, 30, "U P D A T I N G", attribute::light_red};
+
+static_assert(toolkit::fits_screen(dialog_windows) && toolkit::fits_windows(dialog_windows, dialog_texts));
+static_assert(toolkit::fits_window(dialog_windows, name_prompt) &&
+              toolkit::fits_window(dialog_windows, clearing_words) &&
+              toolkit::fits_window(dialog_windows, updating_words));
+
+// The marks of No and Yes in their brackets, and their letters in the same order.
+constexpr std::array<toolkit::mark_place, 2> choice_marks = {{{confirm_row, 23}, {confirm_row, 35}}};
+constexpr toolkit::mark_boxes choice_boxes = {window::frame, choice_marks, "ny", toolkit::mark_axis::across, false};
 
 constexpr std::uint8_t first_name_character = 32, last_name_character = 122;
 
-void draw_mark(int choice, std::string_view mark, int attribute) {
-    toolkit::window_xy(0, confirm_row, mark_columns[static_cast<std::size_t>(choice)]);
-    toolkit::window_puts(0, mark, attribute);
-}
-
-// Shows one of the progress words over window 0's interior.
-void show_progress(std::string_view words) {
-    toolkit::clear_window(0);
-    toolkit::show_window(9);
-    toolkit::window_xy(9, 12, 30);
-    toolkit::window_puts(9, words, attribute::light_red);
+// Shows one of the progress words over the frame's interior.
+void show_progress(const window_text& words) {
+    toolkit::clear_window(window::frame);
+    toolkit::show_window(words.w);
+    toolkit::draw_texts(std::span(&words, 1));
 }
 
 void draw_dialog() {
     toolkit::clear_screen();
     toolkit::set_cursor(0, 0);
-    toolkit::make_window(0, " VEL READING - [Clear Score File] ", 0, 0, 24, 78, 1);
-    toolkit::make_window(9, "", 1, 1, 23, 77, 0);
-    toolkit::make_window(1, "", 21, 37, 23, 60, 0);
-    toolkit::show_window(0);
-    for (std::size_t line = 0; line < explanation.size(); ++line) {
-        toolkit::window_xy(0, 5 + static_cast<int>(line), 8);
-        toolkit::window_puts(0, explanation[line], attribute::cyan);
-    }
-    toolkit::window_xy(0, confirm_row, 0);
-    toolkit::window_puts(0, " Clear score file : No[ ]  or  Yes[ ] ", attribute::normal);
+    toolkit::make_windows(dialog_windows);
+    toolkit::show_window(window::frame);
+    toolkit::draw_texts(dialog_texts);
 }
 
 enum class name_result { entered, escaped };
 
-// Takes the name in window 1. A key that is none of Enter, ESC, Backspace or
-// 32..122 changes nothing: when the field echoed it, the echo is blanked again.
+// Takes the name in the name field. A key that is none of Enter, ESC, Backspace
+// or 32..122 changes nothing: when the field echoed it, the echo is blanked again.
 name_result take_name(std::string& name) {
     name.clear();
     for (;;) {
-        const toolkit::window_record& field = toolkit::window_state(toolkit::window::name_field);
+        const toolkit::window_record& field = toolkit::window_state(window::name_field);
         const int column_before = field.cursor_column;
-        const toolkit::key_code key = toolkit::window_getchx(1);
+        const toolkit::key_code key = toolkit::window_getchx(window::name_field);
         const std::uint8_t character = platform::key_char(key);
         if (character == toolkit::key_character::enter) return name_result::entered;
         if (character == toolkit::key_character::escape) return name_result::escaped;
@@ -90,7 +105,7 @@ name_result take_name(std::string& name) {
             continue;
         }
         if (field.cursor_column != column_before) {
-            toolkit::window_xy(1, field.cursor_row, column_before);
+            toolkit::window_xy(window::name_field, field.cursor_row, column_before);
             toolkit::put_char_at(field.top + field.cursor_row + 1, field.left + column_before + 1, ' ',
                                  attribute::normal);
         }
@@ -99,54 +114,34 @@ name_result take_name(std::string& name) {
 
 }  // namespace
 
-std::int16_t fresh_status() { return record::status_none; }
-
-int ask_clear() {
-    int current = 0;
-    draw_mark(current, "X", attribute::cyan);
+clear_answer ask_clear() {
+    int box = 0;
     for (;;) {
-        const toolkit::key_code key = toolkit::window_getche(0);
-        draw_mark(current, " ", attribute::normal);
-        const std::uint8_t character = platform::key_char(key);
-        if (character != 0) {
-            const int position = toolkit::find_char(choice_letters, toolkit::lower_case(character));
-            if (position != 0) return position - 1;
-            if (character == toolkit::key_character::enter) return current;
-            if (character == ' ') ++current;
-        } else if (platform::key_scan(key) == platform::scan::left) {
-            --current;
-        } else if (platform::key_scan(key) == platform::scan::right) {
-            ++current;
-        }
-        if (current == 2) current = 0;
-        if (current == -1) current = 1;
-        draw_mark(current, "X", attribute::cyan);
+        // Keys the choice does not use (ESC among them) leave the X where it was.
+        const toolkit::mark_result result = toolkit::move_mark(choice_boxes, box);
+        box = result.box;
+        if (result.end == toolkit::mark_end::chosen) return box == 1 ? clear_answer::yes : clear_answer::no;
     }
 }
 
-int run() {
-    record::answer_codes.fill(record::answer_none);
-    std::string name;
+toolkit::suite_exit run() {
+    std::string name;  // the name as typed, without its line end
     for (;;) {
         draw_dialog();
-        if (ask_clear() == 0) return exit_status;
-        show_progress("C L E A R I N G");
-        toolkit::hide_window(9, 0);
-        toolkit::show_window(1);
-        toolkit::window_xy(0, 21, 17);
-        toolkit::window_puts(0, "Enter Student Name: ", attribute::normal);
-        if (take_name(name) == name_result::escaped) return exit_status;
+        if (ask_clear() == clear_answer::no) return toolkit::suite_exit::ended;
+        show_progress(clearing_words);
+        toolkit::hide_window(window::progress, toolkit::on_hide::keep);
+        toolkit::show_window(window::name_field);
+        toolkit::draw_texts(std::span(&name_prompt, 1));
+        if (take_name(name) == name_result::escaped) return toolkit::suite_exit::ended;
         if (!name.empty()) break;
-        toolkit::hide_window(1, 1);
-        toolkit::hide_window(0, 1);
+        toolkit::hide_window(window::name_field, toolkit::on_hide::release);
+        toolkit::hide_window(window::frame, toolkit::on_hide::release);
     }
-    record::set_name(name + '\n');
-    record::seconds_left = record::full_test_seconds;
-    record::mode_status = record::status_none;
-    record::spare_number = 99;
-    show_progress("U P D A T I N G");
-    record::write_scores(fresh_status);
-    return exit_status;
+    const record::student_record fresh = record::fresh_record(name + '\n');
+    show_progress(updating_words);
+    program_files::write_record(fresh, record::status_none);
+    return toolkit::suite_exit::ended;
 }
 
 }  // namespace setup

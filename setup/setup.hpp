@@ -3,23 +3,22 @@
 // old record as it was.
 #pragma once
 
-#include <cstdint>
+#include "toolkit/exit_status.hpp"
 
 namespace setup {
 
-// What rsetup ends with whenever it ends by itself.
-constexpr int exit_status = -99;
 // The longest name; the 22nd character finishes it at once.
 constexpr int name_limit = 22;
 
-// The No/Yes confirmation on window 0: 0 for No, 1 for Yes.
-int ask_clear();
+// The answer to the No/Yes confirmation.
+enum class clear_answer { no, yes };
 
-// The status rule of rsetup: a fresh record is in no mode.
-std::int16_t fresh_status();
+// The No/Yes confirmation on the frame window: Left, Right and Space move the
+// X, Enter or n/y take it; ESC does nothing here.
+clear_answer ask_clear();
 
 // The whole program after the start-up steps: the dialog, then the record
-// written or left alone. Returns the exit status (always exit_status).
-int run();
+// written or left alone. rsetup always ends by itself.
+toolkit::suite_exit run();
 
 }  // namespace setup

@@ -1,14 +1,13 @@
 // The score report's rules: the answer key file read one character a value,
 // the tally by topic with its percentages, and the printed report's bytes.
-// Key files are written into a fresh directory per test.
+// Key files are written into a fresh scratch directory per test.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "score/report.hpp"
 #include "shared/scoring.hpp"
+#include "tests/harness/harness.hpp"
 #include "tests/harness/score_report.hpp"
 
 namespace {
@@ -17,18 +16,12 @@ using scoring::answer_key;
 
 class AnswerKeyFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vel_score_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(directory); }
     scoring::key_read load(const std::string& content, answer_key& key) const {
-        const std::string path = (directory / "ar_vel.dat").string();
-        std::ofstream(path, std::ios::binary) << content;
+        const std::string path = directory.file("ar_vel.dat");
+        harness::write_file(path, content);
         return scoring::load_key_file(path.c_str(), key);
     }
-    std::filesystem::path directory;
+    harness::TempDir directory;
 };
 
 // Forty digits cycling through `pattern`.
@@ -78,7 +71,7 @@ TEST_F(AnswerKeyFile, OneCharacterIsOneValue) {
 TEST_F(AnswerKeyFile, MissingAndEmptyFiles) {
     answer_key key;
     EXPECT_EQ(load("", key), scoring::key_read::empty);
-    EXPECT_EQ(scoring::load_key_file((directory / "none.dat").string().c_str(), key), scoring::key_read::open_error);
+    EXPECT_EQ(scoring::load_key_file(directory.file("none.dat").c_str(), key), scoring::key_read::open_error);
 }
 
 // Codes as a record's answer line gives them.
