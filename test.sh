@@ -7,8 +7,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=build.sh
 source "$here/build.sh"
 
-# The sanitizers' run-time libraries come with libclang-rt-14-dev (Debian 12's clang).
-ensure_packages cmake make g++ clang libclang-rt-14-dev pkg-config libgtest-dev libvterm-dev cups cups-client cups-bsd libcups2-dev libchafa-dev libglib2.0-dev
+# The build's packages and the tests', as build.sh lists them with the reason for each.
+ensure_packages "${test_packages[@]}"
 jobs=$(nproc)
 
 echo "== g++ build and tests"
