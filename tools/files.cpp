@@ -121,11 +121,13 @@ text_file read_text(const std::string& path, std::string_view kind) {
     return {read.found, read.refusal, split_lines(read.bytes)};
 }
 
-bool write_new_file(const std::string& path, std::string_view bytes, std::string& reason) {
+new_file create_new_file(const std::string& path, std::string_view bytes, std::string& reason) {
+    // Mode 0666 so the umask applies as it does to a plain create.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
-        reason = std::strerror(errno);
-        return false;
+        const int error = errno;
+        reason = std::strerror(error);
+        return error == EEXIST ? new_file::already_there : new_file::not_created;
     }
     errno = 0;
     // A full disk may show only at fsync or close, so both are asked.
@@ -136,7 +138,11 @@ bool write_new_file(const std::string& path, std::string_view bytes, std::string
         error = errno;
     }
     if (!written) reason = error != 0 ? std::strerror(error) : "the file took no more bytes";
-    return written;
+    return written ? new_file::written : new_file::not_written;
+}
+
+bool write_new_file(const std::string& path, std::string_view bytes, std::string& reason) {
+    return create_new_file(path, bytes, reason) == new_file::written;
 }
 
 }  // namespace velcourse
