@@ -8,9 +8,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=build.sh
 source "$here/build.sh"
 
-# libcups2-dev: the printer goes through the system's print service; libchafa-dev
-# (with libglib2.0-dev, which its pkg-config file needs) draws the logo.
-ensure_packages cmake make g++ pkg-config libcups2-dev libchafa-dev libglib2.0-dev
+# The build's packages, as build.sh lists them with the reason for each.
+ensure_packages "${build_packages[@]}"
 build_tree "$here/build/run" -DCMAKE_BUILD_TYPE=Release -DVEL_TESTS=OFF >/dev/null
 # The build tree's launcher, run in the course's own directory: it makes the
 # fresh record there when there is none and starts rstart.

@@ -7,8 +7,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=build.sh
 source "$here/build.sh"
 
-# The sanitizers' run-time libraries come with libclang-rt-14-dev (Debian 12's clang).
-ensure_packages cmake make g++ clang libclang-rt-14-dev pkg-config libgtest-dev libvterm-dev cups cups-client cups-bsd libcups2-dev libchafa-dev libglib2.0-dev
+# The build's packages and the tests', as build.sh lists them with the reason for each.
+ensure_packages "${test_packages[@]}"
 jobs=$(nproc)
 
 echo "== g++ build and tests"
@@ -28,19 +28,20 @@ build_tree "$here/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --output-on-failure --parallel "$jobs" --timeout 240)
 
-# The fuzzers: every reader of outside bytes (the student record, the course
-# files, the answer key, the key decoder, the course check) for a bounded time,
-# all at once, each from its seeds in tests/fuzz/corpus/NAME/, which stay as
-# they are: what a run finds new goes to build/fuzz/corpus/NAME/. A finding (a
-# crash, a sanitizer's report, a leak, a failed check, a hang) fails the run,
-# with the input that shows it in build/fuzz/findings/NAME/.
-fuzz_seconds=30
+# The fuzzers: every one the build made (tests/fuzz/NAME.cpp, one for each
+# reader of outside bytes; the build lists their names in fuzzers.txt) for a
+# bounded time, all at once, each from its seeds in tests/fuzz/corpus/NAME/,
+# which stay as they are: what a run finds new goes to build/fuzz/corpus/NAME/.
+# A finding (a crash, a sanitizer's report, a leak, a failed check, a hang)
+# fails the run, with the input that shows it in build/fuzz/findings/NAME/.
+fuzz_seconds=${VEL_FUZZ_SECONDS:-30}
 fuzz_dir="$here/build/fuzz"
-fuzzers=(record item passage help answer_key keyboard check)
 echo "== clang fuzzers, ${fuzz_seconds} s each"
 cmake -S "$here" -B "$fuzz_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DVEL_SANITIZE=ON -DVEL_FUZZ=ON -DVEL_WERROR=ON >/dev/null
 cmake --build "$fuzz_dir" --parallel "$jobs" --target fuzzers
+mapfile -t fuzzers <"$fuzz_dir/tests/fuzz/fuzzers.txt"
+[ ${#fuzzers[@]} -gt 0 ] || { echo "the build lists no fuzzers in $fuzz_dir/tests/fuzz/fuzzers.txt" >&2; exit 1; }
 rm -rf "$fuzz_dir/corpus" "$fuzz_dir/findings" "$fuzz_dir/tmp"
 mkdir -p "$fuzz_dir/tmp"
 fuzz_pids=()

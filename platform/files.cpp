@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 
 namespace platform {
 
@@ -23,25 +22,33 @@ bool write_all(int fd, std::string_view text) {
     return true;
 }
 
-std::FILE* open_regular_file(const char* path, std::size_t max_bytes, open_refusal* why) {
-    open_refusal refusal = open_refusal::none;
+std::FILE* open_regular_file(const char* path, std::size_t max_bytes, open_report* report) {
+    open_report found;
     std::FILE* file = nullptr;
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat status {};
     if (fd < 0) {
-        refusal = errno == ENOENT ? open_refusal::missing : open_refusal::unreadable;
+        found.error = errno;
+        found.why = found.error == ENOENT ? open_refusal::missing : open_refusal::cannot_open;
     } else if (::fstat(fd, &status) != 0) {
-        refusal = open_refusal::unreadable;
+        found.error = errno;
+        found.why = open_refusal::unreadable;
+    } else if (S_ISDIR(status.st_mode)) {
+        found.why = open_refusal::directory;
     } else if (!S_ISREG(status.st_mode)) {
-        refusal = open_refusal::not_regular;
+        found.why = open_refusal::not_regular;
     } else if (static_cast<std::uintmax_t>(status.st_size) > max_bytes) {
-        refusal = open_refusal::too_large;
+        found.why = open_refusal::too_large;
+        found.size = static_cast<std::uintmax_t>(status.st_size);
     } else {
         file = ::fdopen(fd, "rb");
-        if (file == nullptr) refusal = open_refusal::unreadable;
+        if (file == nullptr) {
+            found.error = errno;
+            found.why = open_refusal::unreadable;
+        }
     }
     if (file == nullptr && fd >= 0) ::close(fd);
-    if (why != nullptr) *why = refusal;
+    if (report != nullptr) *report = found;
     return file;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -17,12 +18,27 @@ namespace platform {
 bool write_all(int fd, std::string_view text);
 
 // Why open_regular_file gave no file.
-enum class open_refusal { none, missing, not_regular, too_large, unreadable };
+enum class open_refusal {
+    none,         // opened
+    missing,      // nothing at the path (a link to nothing too)
+    directory,    // a directory
+    not_regular,  // a fifo, a device or a socket
+    too_large,    // a regular file of more than max_bytes
+    cannot_open,  // the system would not open it (no permission, a looping link, ...)
+    unreadable,   // opened, but neither its status nor a stream on it could be had
+};
+
+// What open_regular_file found, for a reader that says in words why it read nothing.
+struct open_report {
+    open_refusal why = open_refusal::none;
+    int error = 0;            // the system's error number for cannot_open and unreadable
+    std::uintmax_t size = 0;  // the file's size for too_large
+};
 
 // Opens a file for reading as every reader of the suite does: without waiting
 // on it (a fifo, a device or a socket is refused, never opened for reading), a
 // regular file only (symbolic links are followed), of at most max_bytes. Null
-// when refused, with the reason in why when given.
-std::FILE* open_regular_file(const char* path, std::size_t max_bytes, open_refusal* why = nullptr);
+// when refused, with what was found in report when given.
+std::FILE* open_regular_file(const char* path, std::size_t max_bytes, open_report* report = nullptr);
 
 }  // namespace platform

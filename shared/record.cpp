@@ -6,8 +6,9 @@
 // optional sign, digits), but held to the 16-bit range; a field that cannot be
 // read keeps its value and leaves the bytes where they were. One parser serves
 // read_record, which fills a program's record, and load_record, which gives a
-// value and judges the file: it refuses what is not a regular file without
-// waiting on it, and reads at most most_record_bytes.
+// value and judges the file. Both open it by the suite's one open rule,
+// platform::open_regular_file, which refuses what is not a regular file without
+// waiting on it; they read at most most_record_bytes.
 //
 // Writing never touches the old file until the new one is complete: the record
 // goes to a fresh temporary file in the same directory, is flushed to disk, and
@@ -310,34 +311,32 @@ read_outcome read_record(student_record& record) {
 
 std::optional<student_record> load_record(const std::string& path, std::string& problem) {
     problem.clear();
-    // Non-blocking, so that opening a fifo does not wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        problem = errno == ENOENT ? std::string("no student record")
-                                  : "the record cannot be opened: " + std::string(std::strerror(errno));
-        return std::nullopt;
+    platform::open_report opened;
+    std::FILE* file = platform::open_regular_file(path.c_str(), most_record_bytes, &opened);
+    switch (opened.why) {
+        case platform::open_refusal::none:
+            break;
+        case platform::open_refusal::missing:
+            problem = "no student record";
+            break;
+        case platform::open_refusal::cannot_open:
+            problem = "the record cannot be opened: " + std::string(std::strerror(opened.error));
+            break;
+        case platform::open_refusal::unreadable:
+            problem = "the record cannot be read: " + std::string(std::strerror(opened.error));
+            break;
+        case platform::open_refusal::directory:
+            problem = "a directory, not a student record";
+            break;
+        case platform::open_refusal::not_regular:
+            problem = "not a regular file, so not a student record";
+            break;
+        case platform::open_refusal::too_large:
+            problem = "the record is too large: " + std::to_string(opened.size) +
+                      " bytes, where a record has at most " + std::to_string(most_record_bytes);
+            break;
     }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        problem = "the record cannot be read: " + std::string(std::strerror(errno));
-    } else if (S_ISDIR(status.st_mode)) {
-        problem = "a directory, not a student record";
-    } else if (!S_ISREG(status.st_mode)) {
-        problem = "not a regular file, so not a student record";
-    } else if (status.st_size > static_cast<off_t>(most_record_bytes)) {
-        problem = "the record is too large: " + std::to_string(status.st_size) + " bytes, where a record has at most " +
-                  std::to_string(most_record_bytes);
-    }
-    if (!problem.empty()) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (file == nullptr) {
-        problem = "the record cannot be read: " + std::string(std::strerror(errno));
-        ::close(fd);
-        return std::nullopt;
-    }
+    if (file == nullptr) return std::nullopt;
     record_reader reader{file, most_record_bytes};
     student_record values;
     const parse_result result = parse_record(reader, values);

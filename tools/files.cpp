@@ -40,58 +40,54 @@ std::string megabytes(std::uintmax_t bytes) {
 
 namespace {
 
-// What a path is that is no regular file, for a refusal.
+// What a path is that is neither a regular file nor a directory, for a refusal.
 std::string_view kind_of(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) return "not a regular file";
     if (S_ISFIFO(status.st_mode)) return "a fifo";
-    if (S_ISDIR(status.st_mode)) return "a directory";
     if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return "a device";
     if (S_ISSOCK(status.st_mode)) return "a socket";
     return "not a regular file";
-}
-
-std::string size_of(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || status.st_size < 0) return "larger";
-    return megabytes(static_cast<std::uintmax_t>(status.st_size));
 }
 
 }  // namespace
 
 file_bytes read_bytes(const std::string& path, std::size_t max_bytes, std::string_view kind) {
     file_bytes file;
-    errno = 0;
-    std::FILE* opened = platform::open_regular_file(path.c_str(), max_bytes, &file.why);
-    // The call that failed set errno; closing the descriptor after it does not
-    // change errno, as close succeeds.
-    const int open_error = errno;
-    switch (file.why) {
+    platform::open_report opened;
+    std::FILE* stream = platform::open_regular_file(path.c_str(), max_bytes, &opened);
+    file.why = opened.why;
+    switch (opened.why) {
         case platform::open_refusal::none:
             break;
         case platform::open_refusal::missing:
+            return file;
+        case platform::open_refusal::directory:
+            file.refusal = "is a directory, not a regular file";
             return file;
         case platform::open_refusal::not_regular:
             file.refusal = "is " + std::string(kind_of(path)) + ", not a regular file";
             return file;
         case platform::open_refusal::too_large:
-            file.refusal = "is " + size_of(path) + "; " + std::string(kind) + " may be at most " + megabytes(max_bytes);
+            file.refusal = "is " + megabytes(opened.size) + "; " + std::string(kind) + " may be at most " + megabytes(max_bytes);
             return file;
+        case platform::open_refusal::cannot_open:
         case platform::open_refusal::unreadable:
-            file.refusal = std::string("cannot be opened: ") + std::strerror(open_error);
+            file.refusal = std::string("cannot be opened: ") + std::strerror(opened.error);
             return file;
     }
     char chunk[4096];
-    for (std::size_t got = 0; (got = std::fread(chunk, 1, sizeof chunk, opened)) > 0;) file.bytes.append(chunk, got);
+    errno = 0;
+    for (std::size_t got = 0; (got = std::fread(chunk, 1, sizeof chunk, stream)) > 0;) file.bytes.append(chunk, got);
     const int read_error = errno;
-    if (std::ferror(opened) != 0) {
+    if (std::ferror(stream) != 0) {
         file.why = platform::open_refusal::unreadable;
         file.refusal = std::string("cannot be read to its end: ") + std::strerror(read_error);
         file.bytes.clear();
     } else {
         file.found = true;
     }
-    std::fclose(opened);
+    std::fclose(stream);
     return file;
 }
 
@@ -121,11 +117,13 @@ text_file read_text(const std::string& path, std::string_view kind) {
     return {read.found, read.refusal, split_lines(read.bytes)};
 }
 
-bool write_new_file(const std::string& path, std::string_view bytes, std::string& reason) {
+new_file create_new_file(const std::string& path, std::string_view bytes, std::string& reason) {
+    // Mode 0666 so the umask applies as it does to a plain create.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
-        reason = std::strerror(errno);
-        return false;
+        const int error = errno;
+        reason = std::strerror(error);
+        return error == EEXIST ? new_file::already_there : new_file::not_created;
     }
     errno = 0;
     // A full disk may show only at fsync or close, so both are asked.
@@ -136,7 +134,11 @@ bool write_new_file(const std::string& path, std::string_view bytes, std::string
         error = errno;
     }
     if (!written) reason = error != 0 ? std::strerror(error) : "the file took no more bytes";
-    return written;
+    return written ? new_file::written : new_file::not_written;
+}
+
+bool write_new_file(const std::string& path, std::string_view bytes, std::string& reason) {
+    return create_new_file(path, bytes, reason) == new_file::written;
 }
 
 }  // namespace velcourse

@@ -63,9 +63,20 @@ std::vector<std::string> split_lines(const std::string& text);
 // line end counts like the others.
 text_file read_text(const std::string& path, std::string_view kind);
 
+// How writing a new file ended.
+enum class new_file {
+    written,        // made, written whole and on the disk
+    already_there,  // something is at the path (a link to nothing too): nothing was made
+    not_created,    // the file could not be made
+    not_written,    // made, but its bytes could not all be written and synced
+};
+
 // Writes bytes to a new file at path, which must not be there yet (a link there
-// is not followed either), and makes sure they reached the disk. False with the
-// system's reason in words when it could not.
+// is not followed either), and makes sure they reached the disk; the system's
+// reason in words when it could not. A file that was made but not written stays.
+new_file create_new_file(const std::string& path, std::string_view bytes, std::string& reason);
+
+// create_new_file, true only for a file written.
 bool write_new_file(const std::string& path, std::string_view bytes, std::string& reason);
 
 }  // namespace velcourse

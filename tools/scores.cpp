@@ -3,17 +3,16 @@
 //
 // A run directory holds the student's record and (as links) its course's
 // files, so by default each is scored against its own answer key; --course
-// names one course whose key scores them all, read once. Files are opened
-// without waiting (a fifo named like a record must not hang the command),
-// must be regular files and are refused when far larger than a real one, so a
-// class of any size is read in bounded work per student. The lines go out once
+// names one course whose key scores them all, read once. Files are opened by
+// the suite's one open rule, platform::open_regular_file: without waiting (a
+// fifo named like a record must not hang the command), regular files only, and
+// refused when far larger than a real one, so a class of any size is read in
+// bounded work per student. The lines go out once
 // every directory is read, since the table's columns take their widths from
 // the values.
 #include "tools/scores.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -237,28 +236,32 @@ std::string directory_problem(const std::string& dir) {
 // Reads the answer key at path with the score report's reader.
 std::optional<scoring::answer_key> load_key(const std::string& path, std::string& problem) {
     problem.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        problem = errno == ENOENT ? std::string("no answer key")
-                                  : "the answer key cannot be opened: " + std::string(std::strerror(errno));
-        return std::nullopt;
+    platform::open_report opened;
+    std::FILE* file = platform::open_regular_file(path.c_str(), most_key_bytes, &opened);
+    switch (opened.why) {
+        case platform::open_refusal::none:
+            break;
+        case platform::open_refusal::missing:
+            problem = "no answer key";
+            break;
+        case platform::open_refusal::cannot_open:
+            problem = "the answer key cannot be opened: " + std::string(std::strerror(opened.error));
+            break;
+        case platform::open_refusal::unreadable:
+            problem = "the answer key cannot be read: " + std::string(std::strerror(opened.error));
+            break;
+        case platform::open_refusal::directory:
+            problem = "a directory, not an answer key";
+            break;
+        case platform::open_refusal::not_regular:
+            problem = "not a regular file, so not an answer key";
+            break;
+        case platform::open_refusal::too_large:
+            problem = "the answer key is too large: " + std::to_string(opened.size) +
+                      " bytes, where a key has at most " + std::to_string(most_key_bytes);
+            break;
     }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0)
-        problem = "the answer key cannot be read: " + std::string(std::strerror(errno));
-    else if (S_ISDIR(status.st_mode))
-        problem = "a directory, not an answer key";
-    else if (!S_ISREG(status.st_mode))
-        problem = "not a regular file, so not an answer key";
-    else if (status.st_size > static_cast<off_t>(most_key_bytes))
-        problem = "the answer key is too large: " + std::to_string(status.st_size) +
-                  " bytes, where a key has at most " + std::to_string(most_key_bytes);
-    std::FILE* file = problem.empty() ? ::fdopen(fd, "r") : nullptr;
-    if (file == nullptr) {
-        if (problem.empty()) problem = "the answer key cannot be read: " + std::string(std::strerror(errno));
-        ::close(fd);
-        return std::nullopt;
-    }
+    if (file == nullptr) return std::nullopt;
     // The reader takes at most the title and the 80 values, whatever the file holds.
     scoring::answer_key key;
     const scoring::key_read result = scoring::load_key_file(file, key);

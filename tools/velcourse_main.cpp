@@ -1,7 +1,8 @@
 // velcourse: the course authors' tool. `check DIR` validates a course in its final
 // form; `build SRC OUT` compiles course sources into it, checks the result and says
-// what it built;
-// `scores DIR...` is the teachers' view of a class's scores.
+// what it built; `scores DIR...` is the teachers' view of a class's scores;
+// `new-record DIR` makes the fresh student record the launcher starts a run
+// directory with.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 #include "tools/build.hpp"
 #include "tools/check.hpp"
+#include "tools/new_record.hpp"
 #include "tools/questions.hpp"
 #include "tools/scores.hpp"
 
@@ -19,6 +21,7 @@ constexpr std::string_view usage =
     "       velcourse build [--quiet] SRC OUT\n"
     "       velcourse scores [--csv] [--course COURSE_DIR] DIR...\n"
     "       velcourse questions DIR [--no-passages]\n"
+    "       velcourse new-record DIR\n"
     "       velcourse --help\n";
 
 constexpr std::string_view help_text =
@@ -88,6 +91,15 @@ constexpr std::string_view help_text =
     "      checked first, and a course with errors is refused. The exit status is 1\n"
     "      when the course has an error, 2 for a usage error.\n"
     "\n"
+    "  velcourse new-record DIR\n"
+    "      Writes a fresh student record, DIR/sr_vel.dat, with no name, the full\n"
+    "      test's time and no answers, as the launcher does at a first start. It\n"
+    "      is made only when nothing is there: a record (or anything else, a\n"
+    "      link too) already at that path is left alone, and that is no error.\n"
+    "      When the record cannot be made, one line on standard error says why,\n"
+    "      and nothing is left behind. The exit status is 1 when no record could\n"
+    "      be made, 2 for a usage error.\n"
+    "\n"
     "  The source format is described in tools/course-format.md.\n";
 
 int report(const std::vector<velcourse::diagnostic>& diagnostics) {
@@ -111,6 +123,7 @@ int main(int argc, char** argv) {
     if (!args.empty() && args[0] == "questions")
         return velcourse::questions(std::vector<std::string_view>(args.begin() + 1, args.end()), stdout, stderr);
     if (args.size() == 2 && args[0] == "check") return report(velcourse::check_course(std::string(args[1])));
+    if (args.size() == 2 && args[0] == "new-record") return velcourse::new_record(std::string(args[1]), stderr);
     if (!args.empty() && args[0] == "build")
         return velcourse::build_command(std::vector<std::string_view>(args.begin() + 1, args.end()), stdout, stderr);
     std::fputs(usage.data(), stderr);
