@@ -1,4 +1,5 @@
 // rexplain: the explanation review of the timed test.
 #include "explain/session.hpp"
+#include "toolkit/exit_status.hpp"
 
-int main() { explain::run(); }
+int main() { return toolkit::exit_code(explain::run()); }

@@ -25,8 +25,8 @@ struct explanation_layout {
 // `code` recorded for it.
 explanation_layout layout_explanation(std::string_view header, int question_line, int code);
 
-// Presents the question whose header is at question_line, unless the search
-// passes over it, and takes its keys.
-question_result question_screen(int question_line);
+// Presents the current question, unless the search passes over it, and takes
+// its keys.
+question_result show_question(review_state& state);
 
 }  // namespace explain

@@ -6,16 +6,12 @@
 // until ESC returns to the choice. ESC there ends the program. It writes no file.
 #pragma once
 
-#include <cstdint>
-
 #include "shared/course.hpp"
-#include "shared/screens/help_screen.hpp"
-#include "shared/screens/passage_screen.hpp"
+#include "shared/record.hpp"
+#include "shared/screens/question_screen.hpp"
+#include "toolkit/exit_status.hpp"
 
 namespace explain {
-
-// What rexplain ends with whenever it ends by itself.
-constexpr int exit_status = -99;
 
 enum class examine_mode { all, correct, incorrect };
 // Where the review moves after a question the search passes over.
@@ -30,68 +26,63 @@ enum class question_result {
     skipped,          // the question does not match the examine mode
     no_match,         // the search ended without a question to show
 };
+// The session status notices at either end of the test, and how one closed.
+enum class notice_kind { first_question, last_question };
+enum class notice_end { go_on, leave };  // Space, ESC
 
-// The session status notices.
-constexpr int notice_first_question = 2, notice_last_question = 3;
-
-// The buffers, allocated once for the whole run.
-extern course::item_buffer items;
-extern help::help_buffer help_text;
-extern passage::passage_view passage_text;
-
-// The review's state: the examine mode; the passage whose item file is loaded
-// (1..4) and the current question's position in it (0..9) and header line; how
-// many questions reached since the last one shown had an answer equal to, or
-// different from, their key; the search direction, which outlives the option
-// selection; how often the option selection has been entered; and the passage
-// file in the passage buffer (0 before the first).
-extern examine_mode mode;
-extern int current_passage;
-extern int question_index;
-extern int question_line;
-extern int correct_run;
-extern int incorrect_run;
-extern search_direction direction;
-extern int option_passes;
-extern int loaded_passage;
-
-// The windows, made once at start.
-void make_windows();
+// What the review keeps while it runs.
+struct review_state {
+    record::student_record record;         // read at start; the review writes no file
+    course::item_file items;               // the loaded passage's item file, "skipped" in slot 2
+    question_screen::screen_state screen;  // the passage shown and the help file
+    examine_mode mode = examine_mode::all;
+    int current_passage = 1;               // the passage whose item file is loaded (1..4)
+    int question_index = 0;                // the current question's place in it (0..9)
+    int question_line = 0;                 // its header line
+    // How many questions reached since the last one shown had an answer equal
+    // to, or different from, their key.
+    int correct_run = 0, incorrect_run = 0;
+    // The search direction, which outlives the option selection.
+    search_direction direction = search_direction::forward;
+    int option_passes = 0;                 // how often the option selection has been entered
+    // A passage was drawn while the search's cover was up, so the screen the
+    // cover gives back shows another passage, or the same one at another place.
+    bool passage_under_overlay = false;
+};
 
 // Reads the item file of passage 1..4 and puts "skipped" into its slot 2, the
 // explanation shown for a question without a recorded choice.
-void enter_passage(int passage);
+void enter_passage(review_state& state, int passage);
 
 // A new review from the option selection: the examine mode, the first question
 // of the starting passage, the runs at 0.
-void begin_review(examine_mode chosen_mode, int start_passage);
+void begin_review(review_state& state, examine_mode chosen_mode, int start_passage);
 
 // Decides whether the question reached (its number and key, from its header) is
 // shown, passed over, or ends the search; keeps the "S E A R C H I N G" overlay
 // up while questions are passed over, and takes it down when one is shown.
-filter_result search_filter(int question_number, int key);
+filter_result search_filter(review_state& state, int question_number, int key);
 
 // Tells the search that a passage was drawn into the passage window; drawn under
 // the overlay, it is drawn again when the overlay comes down.
-void passage_shown();
+void passage_shown(review_state& state);
 
-// A session status notice in window 3 until Space or ESC; gives back the
-// character of the key that closed it.
-std::uint8_t session_status(int notice);
+// A session status notice until Space or ESC.
+notice_end show_notice(notice_kind shown);
 
 // The screens the question loop drives: the question screen, and the notice at
 // either end of the test.
 struct loop_screens {
-    question_result (*question)(int question_line);
-    std::uint8_t (*notice)(int notice);
+    question_result (*question)(review_state& state);
+    notice_end (*notice)(notice_kind shown);
 };
 
 // Presents questions from the current one on, moving as each one's result says,
 // until ESC at a question or a notice, or a search that found nothing.
-void question_loop(const loop_screens& screens);
+void question_loop(review_state& state, const loop_screens& screens);
 
 // The whole program: start-up, then option selection and review until ESC at
 // the option selection ends it.
-[[noreturn]] void run();
+toolkit::suite_exit run();
 
 }  // namespace explain

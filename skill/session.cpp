@@ -4,32 +4,18 @@
 //
 // A set other than the last that holds fewer than ten questions goes on with
 // the next set's first question, as the last set ends at its first 0.
-#include "shared/screens/transitional.hpp"
 #include "skill/session.hpp"
 
 #include <cstdio>
-#include <cstdlib>
-#include <string>
 
 #include "shared/course.hpp"
-#include "tutor/program.hpp"
-#include "tutor/question.hpp"
-#include "tutor/status.hpp"
+#include "shared/screens/program_files.hpp"
+#include "skill/screen.hpp"
+#include "toolkit/toolkit.hpp"
 
 namespace skill {
 
 namespace {
-
-constexpr tutor::program_description skill_builder = {
-    " VEL READING - [Skill Builders] ",
-    "vel_rts.hlp",
-    course::skill_passage_files,
-    {16, "                                    CORRECT", "  TOPIC             QUESTIONS    try 1   try 2",
-     " %s     %2d        %2d      %2d", true, 5, 6, 14, 14, false},
-    false,
-    true,
-    nullptr,
-};
 
 // One line, within the 80 columns of the terminal the user has.
 constexpr std::string_view usage = "usage: rskill AREA FIRST LAST";
@@ -45,22 +31,20 @@ int number(const char* text) {
     return value;
 }
 
-int current_set = 0, question_index = 0, question_line = 0;
-
-void enter_set(int set) {
-    current_set = set;
-    course::read_file(tutor::items, course::file_name(course::skill_item_files, set));
+void enter_set(skill_state& state, int set) {
+    state.current_set = set;
+    program_files::read_items(state.teaching.items, course::file_name(course::skill_item_files, set));
 }
 
 // The question at question_index of the loaded set or, past its last one, the
 // first of the next set that has one; false past the last set.
-bool settle(int last) {
+bool settle(skill_state& state) {
     for (;;) {
-        question_line = course::question_start_at(question_index);
-        if (question_line != 0) return true;
-        if (current_set >= last) return false;
-        enter_set(current_set + 1);
-        question_index = 0;
+        state.question_line = course::question_start_at(state.teaching.items, state.question_index);
+        if (state.question_line != 0) return true;
+        if (state.current_set >= state.last_set) return false;
+        enter_set(state, state.current_set + 1);
+        state.question_index = 0;
     }
 }
 
@@ -82,29 +66,31 @@ parsed_arguments parse_arguments(std::span<const char* const> args) {
     return parsed;
 }
 
-void run(std::span<const char* const> args) {
+toolkit::suite_exit run(std::span<const char* const> args) {
     const parsed_arguments parsed = parse_arguments(args);
     if (!parsed.ok) {
         std::fprintf(stderr, "rskill: %.*s (%.*s)\n", static_cast<int>(parsed.problem.size()), parsed.problem.data(),
                      static_cast<int>(usage.size()), usage.data());
-        std::exit(99);
+        return toolkit::suite_exit::failed;
     }
-    tutor::program = &skill_builder;
-    tutor::status_area = parsed.values.area;
-    tutor::open_screen();
-    enter_set(parsed.values.first);
-    help::show_help_page(tutor::help_text, 0);
-    question_index = 0;
-    const int last = parsed.values.last;
-    if (settle(last)) {
+    skill_state state;
+    state.teaching.program = &skill_builder;
+    state.teaching.status_area = parsed.values.area;
+    state.last_set = parsed.values.last;
+    two_try::open_screen(state.teaching);
+    enter_set(state, parsed.values.first);
+    help::show_help_page(state.teaching.screen.help, 0);
+    state.question_index = 0;
+    if (settle(state)) {
         for (;;) {
-            if (tutor::ask_question(question_line) == tutor::question_escape) std::exit(exit_status);
-            ++question_index;
-            if (!settle(last)) break;
+            if (two_try::ask_question(state.teaching, state.question_line) == two_try::question_end::escape)
+                return toolkit::suite_exit::ended;
+            ++state.question_index;
+            if (!settle(state)) break;
         }
     }
-    tutor::show_status(tutor::message_last_question);
-    std::exit(exit_status);
+    two_try::show_status(state.teaching, topic_status::message::last_question);
+    return toolkit::suite_exit::ended;
 }
 
 }  // namespace skill

@@ -7,9 +7,11 @@
 #include <span>
 #include <string_view>
 
+#include "shared/screens/two_try_screen.hpp"
+#include "toolkit/exit_status.hpp"
+
 namespace skill {
 
-constexpr int exit_status = -99;
 constexpr int first_set_number = 1, last_set_number = 8;
 
 // The command line: area 1..4, first set, last set (1..8, first <= last).
@@ -24,6 +26,17 @@ struct parsed_arguments {
 };
 parsed_arguments parse_arguments(std::span<const char* const> args);
 
-[[noreturn]] void run(std::span<const char* const> args);
+// What the skill builders keep while they run.
+struct skill_state {
+    two_try::teaching_state teaching;  // the question screen's: passage, help, item file, counts
+    int last_set = 0;                  // the run's last set (the command line's LAST)
+    int current_set = 0;               // the set whose item file is loaded
+    int question_index = 0;            // the question's place in that file (0..9)
+    int question_line = 0;             // its header line
+};
+
+// The whole program. A command line that is not three numbers in range is
+// refused with one line on standard error before the screen is touched: failed.
+toolkit::suite_exit run(std::span<const char* const> args);
 
 }  // namespace skill

@@ -9,31 +9,23 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/clock.hpp"
 #include "platform/keyboard.hpp"
-#include "shared/record.hpp"
-#include "shared/screens/transitional.hpp"
+#include "shared/screens/program_files.hpp"
+#include "timed_test/screen.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace timed_test {
 
-std::int64_t deadline = 0;
-std::int64_t last_tick = 0;
-std::int16_t clock_shown = 1;
-std::int16_t time_expired = 0;
-
 namespace {
 
+using toolkit::window;
 namespace attribute = toolkit::attribute;
 
-// The clock's place: window 0's interior row 0, column 55 (row 1, column 56).
-constexpr int clock_row = 0, clock_column = 55;
 constexpr std::string_view clock_label = "TIME LEFT:";
-constexpr std::string_view clock_blanks = "                ";  // the 16 cells it takes
-constexpr int status_window = 6;
 
+// The status window's rows for each message, in status_message's order.
 struct message_row {
     std::string_view text;     // at interior (1, 0)
     std::string_view closing;  // at interior row 6
@@ -55,8 +47,7 @@ std::int16_t as_seconds(std::int64_t seconds) {
 }
 
 void write_clock_place(std::string_view text, int attribute) {
-    toolkit::window_xy(0, clock_row, clock_column);
-    toolkit::window_puts(0, text, attribute);
+    toolkit::window_puts_at(window::frame, clock_row, clock_column, text, attribute);
 }
 
 std::string count_line(std::string_view label, int count) {
@@ -74,69 +65,67 @@ std::string clock_text(int seconds) {
     return text;
 }
 
-void start_clock() {
-    last_tick = platform::time_of_day_seconds();
-    deadline = last_tick + record::seconds_left;
+void start_clock(test_state& state) {
+    state.clock.last_tick = platform::time_of_day_seconds();
+    state.clock.deadline = state.clock.last_tick + state.record.seconds_left;
 }
 
-void add_load_time(int seconds) { deadline += seconds; }
+void add_load_time(test_clock& clock, int seconds) { clock.deadline += seconds; }
 
-bool clock_tick() {
-    last_tick = platform::time_of_day_seconds();
-    if (last_tick > deadline) {
-        time_expired = 1;
-        record::write_scores(test_status);
-        show_status(message_time_expired);
+bool clock_tick(test_state& state) {
+    test_clock& clock = state.clock;
+    clock.last_tick = platform::time_of_day_seconds();
+    if (clock.last_tick > clock.deadline) {
+        clock.expired = true;
+        write_record(state);
+        show_status(state, status_message::time_expired);
         return true;
     }
-    record::seconds_left = as_seconds(deadline - last_tick);
-    if (clock_shown == 1) write_clock_place(clock_text(record::seconds_left), attribute::light_red);
+    state.record.seconds_left = as_seconds(clock.deadline - clock.last_tick);
+    if (clock.shown) write_clock_place(clock_text(state.record.seconds_left), attribute::light_red);
     return false;
 }
 
-void toggle_clock() {
-    clock_shown = static_cast<std::int16_t>(-clock_shown);
-    if (clock_shown != 1) write_clock_place(clock_blanks, attribute::normal);
+void toggle_clock(test_clock& clock) {
+    clock.shown = !clock.shown;
+    if (!clock.shown) write_clock_place(clock_blanks, attribute::normal);
 }
 
-void show_time_status() {
-    record::seconds_left = as_seconds(deadline - last_tick);
-    show_status(message_counts, clock_text(record::seconds_left));
+void show_time_status(test_state& state) {
+    state.record.seconds_left = as_seconds(state.clock.deadline - state.clock.last_tick);
+    show_status(state, status_message::counts, clock_text(state.record.seconds_left));
 }
 
-void show_status(int message, std::string_view clock) {
-    const message_row& row = message_rows[static_cast<std::size_t>(std::clamp(message, 0, 4))];
-    toolkit::show_window(status_window, 2);
+status_end show_status(const test_state& state, status_message message, std::string_view clock) {
+    const message_row& row = message_rows[static_cast<std::size_t>(message)];
+    toolkit::show_window(window::session_status, toolkit::frame_style::double_line);
     // The window opens over the question; its interior is cleared so that only
     // the message shows.
-    toolkit::clear_window(status_window);
-    if (message == message_counts) {
-        toolkit::window_xy(status_window, 1, 17);
-        toolkit::window_puts(status_window, clock, attribute::light_red);
-        const answer_counts counts = count_answers();
+    toolkit::clear_window(window::session_status);
+    if (message == status_message::counts) {
+        toolkit::window_puts_at(window::session_status, 1, 17, clock, attribute::light_red);
+        const answer_counts counts = count_answers(state.record);
         const std::array<int, 3> values = {counts.viewed, counts.answered, counts.skipped};
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            toolkit::window_xy(status_window, 2 + static_cast<int>(i), 14);
-            toolkit::window_puts(status_window, count_line(count_labels[i], values[i]),
-                                 attribute::light_magenta);
-        }
+        for (std::size_t i = 0; i < values.size(); ++i)
+            toolkit::window_puts_at(window::session_status, 2 + static_cast<int>(i), 14,
+                                    count_line(count_labels[i], values[i]), attribute::light_magenta);
     } else {
-        toolkit::window_xy(status_window, 1, 0);
-        toolkit::window_puts(status_window, row.text, attribute::light_red);
+        toolkit::window_puts_at(window::session_status, 1, 0, row.text, attribute::light_red);
     }
-    toolkit::window_xy(status_window, 6, row.closing_column);
-    toolkit::window_puts(status_window, row.closing, attribute::normal);
+    toolkit::window_puts_at(window::session_status, 6, row.closing_column, row.closing, attribute::normal);
     for (;;) {
-        const std::uint8_t character = platform::key_char(toolkit::window_getche(0));
+        const std::uint8_t character = platform::key_char(toolkit::window_getche(window::frame));
         if (character == toolkit::key_character::space) break;
-        if (character == toolkit::key_character::escape && message == message_last_question) leave_test();
+        if (character == toolkit::key_character::escape && message == status_message::last_question)
+            return status_end::leave;
     }
-    toolkit::hide_window(status_window, 0);
+    toolkit::hide_window(window::session_status, toolkit::on_hide::keep);
+    return status_end::closed;
 }
 
-answer_counts count_answers() {
+answer_counts count_answers(const record::student_record& record) {
     answer_counts counts;
-    for (const std::int16_t code : record::answer_codes) {
+    for (const std::int16_t code : record.answer_codes) {
         if (code >= 1 && code <= 5) ++counts.answered;
         if (code == record::answer_skipped) ++counts.skipped;
     }
@@ -144,21 +133,21 @@ answer_counts count_answers() {
     return counts;
 }
 
-std::int16_t test_status() {
-    if (time_expired == 1) return record::status_test_completed;
-    return record::answer_codes.back() == record::answer_none ? record::status_test_in_progress
-                                                              : record::status_test_completed;
+std::int16_t test_status(const record::student_record& record, bool expired) {
+    if (expired) return record::status_test_completed;
+    return record.answer_codes.back() == record::answer_none ? record::status_test_in_progress
+                                                             : record::status_test_completed;
 }
 
-void save_progress() {
-    if (time_expired == 0)
-        record::seconds_left = as_seconds(std::max<std::int64_t>(deadline - platform::time_of_day_seconds(), 0));
-    record::write_scores(test_status);
+void write_record(const test_state& state) {
+    program_files::write_record(state.record, test_status(state.record, state.clock.expired));
 }
 
-[[noreturn]] void leave_test() {
-    record::write_scores(test_status);
-    std::exit(exit_status);
+void save_progress(test_state& state) {
+    if (!state.clock.expired)
+        state.record.seconds_left =
+            as_seconds(std::max<std::int64_t>(state.clock.deadline - platform::time_of_day_seconds(), 0));
+    write_record(state);
 }
 
 }  // namespace timed_test

@@ -7,45 +7,34 @@
 #include <string>
 #include <string_view>
 
+#include "shared/record.hpp"
+#include "timed_test/state.hpp"
+
 namespace timed_test {
 
-// What rtest ends with whenever it ends by itself.
-constexpr int exit_status = -99;
-
-// Clock state: the wall-clock second at which the time runs out, the second
-// read by the last tick, the display switch (+1 shown, -1 hidden) and whether
-// the time has run out.
-extern std::int64_t deadline;
-extern std::int64_t last_tick;
-extern std::int16_t clock_shown;
-extern std::int16_t time_expired;
-
-// Status window messages.
-enum status_message : int {
-    message_counts = 0,
-    message_test_completed = 1,
-    message_first_question = 2,
-    message_last_question = 3,
-    message_time_expired = 4,
-};
+// The status window's messages.
+enum class status_message { counts, test_completed, first_question, last_question, time_expired };
+// How the status window closed: Space, or ESC at the last-question message.
+enum class status_end { closed, leave };
 
 // "TIME LEFT: mm:ss\n", minutes at least two columns wide.
 std::string clock_text(int seconds);
 
 // The deadline from now and the seconds left in the record.
-void start_clock();
+void start_clock(test_state& state);
 // Moves the deadline on, so time spent loading costs the student nothing.
-void add_load_time(int seconds);
+void add_load_time(test_clock& clock, int seconds);
 // Reads the wall clock; shows the time left, or ends the test when it has run
 // out (the record is written and "-TIME EXPIRED-" shown). True on a time-out.
-bool clock_tick();
+bool clock_tick(test_state& state);
 // F7: the clock display off or on.
-void toggle_clock();
+void toggle_clock(test_clock& clock);
 // F8: the status window with the time left and the three counts.
-void show_time_status();
+void show_time_status(test_state& state);
 // The status window with one message, until Space (or, for the last-question
-// message, until Space to review or ESC to leave).
-void show_status(int message, std::string_view clock = {});
+// message, until Space to review or ESC to leave: then the window stays up for
+// the program's last frame).
+status_end show_status(const test_state& state, status_message message, std::string_view clock = {});
 
 // The three counts of the status window.
 struct answer_counts {
@@ -53,18 +42,17 @@ struct answer_counts {
     int answered = 0;  // codes 1..5
     int skipped = 0;   // code 9
 };
-answer_counts count_answers();
+answer_counts count_answers(const record::student_record& record);
 
 // rtest's rule for the mode status: 4 once question 40 has a code or the time
 // has run out, 1 before.
-std::int16_t test_status();
+std::int16_t test_status(const record::student_record& record, bool expired);
 
+// Writes the record with the status by the rule.
+void write_record(const test_state& state);
 // Writes the record as leaving now would: the seconds left by the clock, the
 // status by the rule. Called after every answer and when the terminal goes away,
 // both only once the clock has started.
-void save_progress();
-
-// Writes the record and ends the program (ESC).
-[[noreturn]] void leave_test();
+void save_progress(test_state& state);
 
 }  // namespace timed_test

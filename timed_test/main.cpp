@@ -1,4 +1,5 @@
 // rtest: the timed practice test.
 #include "timed_test/session.hpp"
+#include "toolkit/exit_status.hpp"
 
-int main() { return timed_test::run(); }
+int main() { return toolkit::exit_code(timed_test::run()); }

@@ -10,157 +10,135 @@
 #include "timed_test/session.hpp"
 
 #include <algorithm>
-#include <cstdlib>
-#include <string_view>
 
 #include "platform/terminal.hpp"
 #include "platform/video.hpp"
 #include "shared/course.hpp"
 #include "shared/screens/help_screen.hpp"
-#include "shared/screens/passage_screen.hpp"
-#include "shared/record.hpp"
+#include "shared/screens/program_files.hpp"
+#include "shared/screens/question_screen.hpp"
 #include "timed_test/clock.hpp"
 #include "timed_test/question.hpp"
-#include "shared/screens/transitional.hpp"
+#include "timed_test/screen.hpp"
+#include "timed_test/state.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace timed_test {
 
-std::int16_t current_file = 1;
-std::int16_t current_position = 0;
-std::int16_t question_line = 0;
-
 namespace {
 
-namespace attribute = toolkit::attribute;
-
 constexpr int item_file_count = 4;
-constexpr std::string_view help_file_name = "vel_r.hlp";
-constexpr std::string_view title = " VEL READING - [Test Mode] ";
-constexpr std::string_view key_row =
-    " <ESC> EXIT :  <F1> HELP :  <F3> PREVIOUS :  <F7> TIME :  <F8> STATUS";
-constexpr std::string_view answer_box_row =
-    " [ ]   [ ]   [ ]   [ ]   [ ]  :                                     \n";
-static_assert(answer_box_row.size() == 31 + 37 + 1);
-
-course::item_buffer items;
-help::help_buffer help_text;
-passage::passage_view passage_text;
 
 // Loads item file `file`; the time the load takes is given back to the student.
-void load_items(int file) {
-    add_load_time(course::read_file(items, course::file_name(course::test_item_files, file)));
+void load_items(test_state& state, int file) {
+    add_load_time(state.clock,
+                  program_files::read_items(state.items, course::file_name(course::test_item_files, file)));
 }
 
-void draw_frame() {
-    toolkit::clear_screen();
-    toolkit::set_cursor(0, 0);
-    toolkit::make_window(0, title, 0, 0, 24, 78, 0);
-    toolkit::make_window(1, "", 10, 2, 22, 76, 0);
-    passage::make_passage_windows();
-    toolkit::make_window(6, " SESSION STATUS ", 16, 10, 24, 62, 1);
-    toolkit::show_window(0, 1);
-    toolkit::show_window(1, 1);
-    toolkit::put_string_at(24, 0, key_row, attribute::normal);
-    toolkit::show_window(7, 1);
-    toolkit::window_xy(0, 22, 0);
-    toolkit::window_puts(0, answer_box_row, attribute::normal);
-    passage::passage_legend("PASSAGE| Line", 23, 34);
+// The question at the walk's place in the loaded file.
+void settle(test_state& state) {
+    state.question_line = course::question_start_at(state.items, state.current_position);
 }
 
 // The next question after an answer; false past the last one.
-bool move_forward() {
-    ++current_position;
-    if (course::question_start_at(current_position) == 0) {
-        if (current_file >= item_file_count) return false;
-        ++current_file;
-        load_items(current_file);
-        current_position = 0;
+bool move_forward(test_state& state) {
+    ++state.current_position;
+    if (course::question_start_at(state.items, state.current_position) == 0) {
+        if (state.current_file >= item_file_count) return false;
+        ++state.current_file;
+        load_items(state, state.current_file);
+        state.current_position = 0;
     }
-    question_line = course::question_start_at(current_position);
+    settle(state);
     return true;
 }
 
 // The question before (F3); on question 1 the student is told and stays there.
-void move_back() {
-    --current_position;
-    if (current_position >= 0) {
-        question_line = course::question_start_at(current_position);
+void move_back(test_state& state) {
+    --state.current_position;
+    if (state.current_position >= 0) {
+        settle(state);
         return;
     }
-    --current_file;
-    if (current_file <= 0) {
-        current_file = 1;
-        current_position = 0;
-        question_line = course::question_start_at(0);
-        show_status(message_first_question);
+    --state.current_file;
+    if (state.current_file <= 0) {
+        state.current_file = 1;
+        state.current_position = 0;
+        settle(state);
+        show_status(state, status_message::first_question);
         return;
     }
-    load_items(current_file);
-    current_position = static_cast<std::int16_t>(course::last_question_position());
-    question_line = course::question_start_at(current_position);
+    load_items(state, state.current_file);
+    state.current_position = course::last_question_position(state.items);
+    settle(state);
 }
 
 // After the last question: Space reviews from question 1, ESC leaves.
-void review_step() {
-    show_status(message_last_question);
-    current_file = 1;
-    load_items(current_file);
-    current_position = 0;
-    question_line = course::question_start_at(0);
-}
-
-[[noreturn]] void end_complete() {
-    show_status(message_test_completed);
-    std::exit(exit_status);
+status_end review_step(test_state& state) {
+    if (show_status(state, status_message::last_question) == status_end::leave) return status_end::leave;
+    state.current_file = 1;
+    load_items(state, state.current_file);
+    state.current_position = 0;
+    settle(state);
+    return status_end::closed;
 }
 
 // The first question never reached; false when there is none left to reach.
-bool find_resume_point() {
-    const auto first_open = std::find(record::answer_codes.begin(), record::answer_codes.end(),
-                                      record::answer_none);
-    if (first_open == record::answer_codes.end()) return false;
-    const int question = static_cast<int>(first_open - record::answer_codes.begin());
-    current_file = static_cast<std::int16_t>(question / course::questions_per_file + 1);
-    load_items(current_file);
-    current_position = static_cast<std::int16_t>(question % course::questions_per_file);
-    question_line = course::question_start_at(current_position);
-    if (question_line != 0) return true;
+bool find_resume_point(test_state& state) {
+    const auto& codes = state.record.answer_codes;
+    const auto first_open = std::find(codes.begin(), codes.end(), record::answer_none);
+    if (first_open == codes.end()) return false;
+    const int question = static_cast<int>(first_open - codes.begin());
+    state.current_file = question / course::questions_per_file + 1;
+    load_items(state, state.current_file);
+    state.current_position = question % course::questions_per_file;
+    settle(state);
+    if (state.question_line != 0) return true;
     // A short file ends before that place: the next question the course has.
-    --current_position;
-    return move_forward();
+    --state.current_position;
+    return move_forward(state);
+}
+
+// The questions from the resume point on, until the test is left.
+toolkit::suite_exit take_questions(test_state& state) {
+    for (;;) {
+        const answer_end end = test_question(state);
+        if (end == answer_end::leave) break;
+        if (end == answer_end::previous) {
+            move_back(state);
+            continue;
+        }
+        save_progress(state);
+        if (!move_forward(state) && review_step(state) == status_end::leave) break;
+    }
+    write_record(state);
+    return toolkit::suite_exit::ended;
 }
 
 }  // namespace
 
-int run() {
+toolkit::suite_exit run() {
     platform::start();
     platform::set_video_mode(platform::mode_colour_text);
     toolkit::start_up();
-    for (int box = 0; box < box_count; ++box) box_columns[static_cast<std::size_t>(box)] = 6 * box + 2;
-    clock_shown = 1;
-    loaded_passage = -1;
-
-    draw_frame();
-    program_files::read_help(help_text, help_file_name);
-    record::read_scores();
-    help::show_help_page(help_text, 0);
-    start_clock();
-    if (!find_resume_point()) end_complete();
-    start_clock();
-    // From here on a closed terminal or a kill saves the record as ESC would.
-    platform::on_hangup([](void*) { save_progress(); }, nullptr);
-
-    for (;;) {
-        const int answer = test_question(items, question_line, help_text, passage_text);
-        if (answer == leave_question) leave_test();
-        if (answer == previous_question) {
-            move_back();
-            continue;
-        }
-        save_progress();
-        if (!move_forward()) review_step();
+    test_state state;
+    question_screen::open_screen(test_screen);
+    question_screen::draw_frame(test_screen);
+    program_files::read_help(state.screen.help, test_screen.help_file);
+    program_files::read_record(state.record);
+    help::show_help_page(state.screen.help, 0);
+    start_clock(state);
+    if (!find_resume_point(state)) {
+        show_status(state, status_message::test_completed);
+        return toolkit::suite_exit::ended;
     }
+    start_clock(state);
+    // From here on a closed terminal or a kill saves the record as ESC would;
+    // the state goes with this function, so the save goes before it returns.
+    platform::on_hangup([](void* context) { save_progress(*static_cast<test_state*>(context)); }, &state);
+    const toolkit::suite_exit status = take_questions(state);
+    platform::on_hangup(nullptr, nullptr);
+    return status;
 }
 
 }  // namespace timed_test

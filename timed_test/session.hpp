@@ -4,18 +4,13 @@
 // the last question offers a review from question 1.
 #pragma once
 
-#include <cstdint>
+#include "toolkit/exit_status.hpp"
 
 namespace timed_test {
 
-// Where the walk stands: the item file in the item buffer (1..4), the
-// question's place in it (0..9) and its header line.
-extern std::int16_t current_file;
-extern std::int16_t current_position;
-extern std::int16_t question_line;
-
-// The whole program: start-up, the introduction, the questions. Returns the
-// exit status (exit_status) when the test ends by itself.
-int run();
+// The whole program: start-up, the introduction, the questions. It ends by
+// itself: ESC, the time out, ESC after the last question, or a test found
+// complete at start.
+toolkit::suite_exit run();
 
 }  // namespace timed_test

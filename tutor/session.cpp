@@ -10,102 +10,106 @@
 #include "tutor/session.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "platform/terminal.hpp"
 #include "shared/course.hpp"
-#include "shared/record.hpp"
-#include "shared/screens/transitional.hpp"
+#include "shared/screens/program_files.hpp"
 #include "toolkit/toolkit.hpp"
-#include "tutor/program.hpp"
-#include "tutor/question.hpp"
-#include "tutor/status.hpp"
+#include "tutor/screen.hpp"
 
 namespace tutor {
-
-int current_passage = 1;
-int question_index = 0;
-int question_line = 0;
 
 namespace {
 
 constexpr int passage_count = 4;
 
-void save_record() { record::write_scores(tutorial_status); }
-
-void record_first_try(int question_number, int choice) {
-    if (question_number < 1 || question_number > record::question_count) return;
-    record::answer_codes[static_cast<std::size_t>(question_number - 1)] = static_cast<std::int16_t>(choice);
-    save_record();
+void save_record(const tutorial_state& state) {
+    program_files::write_record(state.record, tutorial_status(state.record));
 }
 
-constexpr program_description tutorial = {
-    " VEL READING - [Tutorial Mode] ",
-    "vel_rt.hlp",
-    course::test_passage_files,
-    {13, "                                  CORRECT", "  TOPIC           QUESTIONS    try 1   try 2",
-     " %s   %2d        %2d      %2d", false, 8, 9, 15, 20, true},
-    true,
-    false,
-    record_first_try,
-};
+// A first try is the student's answer: kept and saved at once. A question
+// number outside the test has nowhere to keep it.
+void keep_first_try(tutorial_state& state, int question_number, int choice) {
+    std::int16_t* code = record::answer_code(state.record, question_number);
+    if (code == nullptr) return;
+    *code = static_cast<std::int16_t>(choice);
+    save_record(state);
+}
 
-void enter_passage(int passage) {
-    current_passage = passage;
-    course::read_file(items, course::file_name(course::test_item_files, passage));
+void enter_passage(tutorial_state& state, int passage) {
+    state.current_passage = passage;
+    program_files::read_items(state.teaching.items, course::file_name(course::test_item_files, passage));
 }
 
 // The question at question_index of the loaded file or, past its last one, the
 // first of the next file that has one; false past the fourth file.
-bool settle() {
+bool settle(tutorial_state& state) {
     for (;;) {
-        question_line = course::question_start_at(question_index);
-        if (question_line != 0) return true;
-        if (current_passage >= passage_count) return false;
-        enter_passage(current_passage + 1);
-        question_index = 0;
+        state.question_line = course::question_start_at(state.teaching.items, state.question_index);
+        if (state.question_line != 0) return true;
+        if (state.current_passage >= passage_count) return false;
+        enter_passage(state, state.current_passage + 1);
+        state.question_index = 0;
     }
 }
 
-[[noreturn]] void end_of_run() {
-    show_status(message_last_question);
-    save_record();
-    std::exit(exit_status);
+toolkit::suite_exit end_of_run(const tutorial_state& state) {
+    two_try::show_status(state.teaching, topic_status::message::last_question);
+    save_record(state);
+    return toolkit::suite_exit::ended;
+}
+
+// The questions from the current one to the end, or to ESC.
+toolkit::suite_exit take_questions(tutorial_state& state) {
+    for (;;) {
+        if (ask_question(state) == two_try::question_end::escape) {
+            save_record(state);
+            return toolkit::suite_exit::ended;
+        }
+        ++state.question_index;
+        if (!settle(state)) return end_of_run(state);
+    }
 }
 
 }  // namespace
 
-std::int16_t tutorial_status() {
-    return record::answer_codes[record::question_count - 1] == record::answer_none
+std::int16_t tutorial_status(const record::student_record& record) {
+    return record.answer_codes[record::question_count - 1] == record::answer_none
                ? record::status_tutorial_in_progress
                : record::status_tutorial_completed;
 }
 
-void run_tutorial() {
-    program = &tutorial;
-    open_screen();
-    record::read_scores();
-    const auto open = std::find(record::answer_codes.begin(), record::answer_codes.end(), record::answer_none);
-    if (open == record::answer_codes.end()) {
-        show_status(message_test_completed);
-        std::exit(exit_status);
+two_try::question_end ask_question(tutorial_state& state) {
+    const two_try::question shown = two_try::show_question(state.teaching, state.question_line, state.record.name);
+    const two_try::first_try first = two_try::take_first_try(state.teaching, shown);
+    if (first.end == two_try::question_end::escape) return two_try::question_end::escape;
+    keep_first_try(state, shown.number, first.choice);
+    return two_try::finish_question(state.teaching, shown, first.choice);
+}
+
+toolkit::suite_exit run_tutorial() {
+    tutorial_state state;
+    state.teaching.program = &tutorial;
+    two_try::open_screen(state.teaching);
+    program_files::read_record(state.record);
+    const auto& codes = state.record.answer_codes;
+    const auto open = std::find(codes.begin(), codes.end(), record::answer_none);
+    if (open == codes.end()) {
+        two_try::show_status(state.teaching, topic_status::message::test_completed);
+        return toolkit::suite_exit::ended;
     }
-    const int first = static_cast<int>(open - record::answer_codes.begin());
-    enter_passage(first / course::questions_per_file + 1);
-    question_index = first % course::questions_per_file;
-    const bool any = settle();
-    help::show_help_page(help_text, 0);
-    if (!any) end_of_run();
-    // From here on a closed terminal or a kill saves the record as ESC would.
-    platform::on_hangup([](void*) { save_record(); }, nullptr);
-    for (;;) {
-        if (ask_question(question_line) == question_escape) {
-            save_record();
-            std::exit(exit_status);
-        }
-        ++question_index;
-        if (!settle()) end_of_run();
-    }
+    const int first = static_cast<int>(open - codes.begin());
+    enter_passage(state, first / course::questions_per_file + 1);
+    state.question_index = first % course::questions_per_file;
+    const bool any = settle(state);
+    help::show_help_page(state.teaching.screen.help, 0);
+    if (!any) return end_of_run(state);
+    // From here on a closed terminal or a kill saves the record as ESC would;
+    // the state goes with this function, so the save goes before it returns.
+    platform::on_hangup([](void* context) { save_record(*static_cast<const tutorial_state*>(context)); }, &state);
+    const toolkit::suite_exit status = take_questions(state);
+    platform::on_hangup(nullptr, nullptr);
+    return status;
 }
 
 }  // namespace tutor

@@ -6,20 +6,29 @@
 
 #include <cstdint>
 
+#include "shared/record.hpp"
+#include "shared/screens/two_try_screen.hpp"
+#include "toolkit/exit_status.hpp"
+
 namespace tutor {
 
-// What rtutor ends with whenever it ends by itself.
-constexpr int exit_status = -99;
-
-// Position in the course: the passage whose item file is loaded (1..4), the
-// question's place in it (0..9) and its header line.
-extern int current_passage;
-extern int question_index;
-extern int question_line;
+// What the tutorial keeps while it runs.
+struct tutorial_state {
+    record::student_record record;     // the student record, saved after every first try
+    two_try::teaching_state teaching;  // the question screen's: passage, help, item file, counts
+    int current_passage = 1;           // the passage whose item file is loaded (1..4)
+    int question_index = 0;            // the question's place in that file (0..9)
+    int question_line = 0;             // its header line
+};
 
 // The tutorial's mode status: in progress while question 40 has no code.
-std::int16_t tutorial_status();
+std::int16_t tutorial_status(const record::student_record& record);
 
-[[noreturn]] void run_tutorial();
+// The question at question_line, both tries; the first is kept in the record
+// and the record saved.
+two_try::question_end ask_question(tutorial_state& state);
+
+// The whole program; ends by itself (ESC, or after the last question).
+toolkit::suite_exit run_tutorial();
 
 }  // namespace tutor

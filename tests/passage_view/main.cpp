@@ -15,33 +15,33 @@
 
 namespace {
 
-passage::passage_view passage_text;
-help::help_buffer help_text;
-
-void load_and_show(const char* name) {
-    program_files::read_passage(passage_text.text, name);
-    passage::show_passage(passage_text);
+void load_and_show(passage::passage_view& view, const char* name) {
+    program_files::read_passage(view.text, name);
+    passage::show_passage(view);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    using toolkit::window;
+    passage::passage_view passage_text;
+    help::help_buffer help_text{};
     toolkit::start_up();
     toolkit::set_tilde_escape(argc > 1 && std::string_view(argv[1]).substr(0, 5) == "velrs");
     toolkit::clear_screen();
     toolkit::set_cursor(0, 0);
-    toolkit::make_window(0, "", 0, 0, 24, 78, 1);
-    toolkit::show_window(0);
-    toolkit::clear_window(0);
+    toolkit::make_window(window::frame, "", {0, 0, 24, 78}, toolkit::border::framed);
+    toolkit::show_window(window::frame);
+    toolkit::clear_window(window::frame);
     passage::make_passage_windows();
-    if (argc > 2) load_and_show(argv[2]);
-    load_and_show(argc > 1 ? argv[1] : "");
+    if (argc > 2) load_and_show(passage_text, argv[2]);
+    load_and_show(passage_text, argc > 1 ? argv[1] : "");
     passage::passage_legend("PASSAGE| Line", 23, 34);
     const bool has_help = access("vel_r.hlp", R_OK) == 0;
     if (has_help) program_files::read_help(help_text, "vel_r.hlp");
 
     for (;;) {
-        const toolkit::key_code key = toolkit::window_getche(0);
+        const toolkit::key_code key = toolkit::window_getche(window::frame);
         if (platform::key_char(key) == toolkit::key_character::escape) return 0;
         switch (platform::key_scan(key)) {
             case platform::scan::up:

@@ -6,19 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "shared/screens/transitional.hpp"
 #include "explain/question.hpp"
+#include "explain/screen.hpp"
 #include "explain/session.hpp"
-#include "platform/video.hpp"
 #include "shared/record.hpp"
 #include "tests/harness/fields.hpp"
+#include "tests/harness/harness.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace {
@@ -70,17 +67,7 @@ class ExplainSearch : public ::testing::Test {
 protected:
     void SetUp() override {
         toolkit::reset_screen();
-        char pattern[] = "/tmp/vel_explain_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(directory);
-        explain::make_windows();
-        explain::direction = explain::search_direction::forward;
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(directory);
+        question_screen::make_windows(explain::review_screen);
     }
     // Writes the item files; the fourth holds `last_file` questions.
     static void write_course(int last_file = 10) {
@@ -96,13 +83,14 @@ protected:
             std::ofstream(std::string("velr0") + std::to_string(4 + file) + ".dat") << text;
         }
     }
-    std::filesystem::path directory, previous;
+    harness::WorkingTempDir directory;
+    explain::review_state state;
 };
 
 // Answer codes from a string of digits, question 1 first.
-void set_codes(std::string_view digits) {
-    for (std::size_t i = 0; i < record::answer_codes.size(); ++i)
-        record::answer_codes[i] = static_cast<std::int16_t>(i < digits.size() ? digits[i] - '0' : 0);
+void set_codes(record::student_record& record, std::string_view digits) {
+    for (std::size_t i = 0; i < record.answer_codes.size(); ++i)
+        record.answer_codes[i] = static_cast<std::int16_t>(i < digits.size() ? digits[i] - '0' : 0);
 }
 
 // The scripted screens: the question screen runs the real search, writes
@@ -117,15 +105,16 @@ char next_step() {
     return step;
 }
 
-explain::question_result scripted_question(int question_line) {
-    const std::string_view line = course::item_line(explain::items, question_line);
+explain::question_result scripted_question(explain::review_state& state) {
+    const std::string_view line = course::item_line(state.items, state.question_line);
     const int number = course::header_field(line, course::field::question_number);
-    switch (explain::search_filter(number, course::header_field(line, course::field::key))) {
+    switch (explain::search_filter(state, number, course::header_field(line, course::field::key))) {
         case explain::filter_result::skipped: return explain::question_result::skipped;
         case explain::filter_result::no_match: return explain::question_result::no_match;
         case explain::filter_result::show: break;
     }
-    EXPECT_FALSE(toolkit::window_state(toolkit::numbered(9)).shown) << "the overlay is still up at question " << number;
+    EXPECT_FALSE(toolkit::window_shown(toolkit::window::search_overlay))
+        << "the overlay is still up at question " << number;
     trace += std::to_string(number) + " ";
     switch (next_step()) {
         case 'n': return explain::question_result::next;
@@ -134,9 +123,9 @@ explain::question_result scripted_question(int question_line) {
     }
 }
 
-std::uint8_t scripted_notice(int notice) {
-    trace += notice == explain::notice_first_question ? "F " : "L ";
-    return next_step() == 'e' ? toolkit::key_character::escape : toolkit::key_character::space;
+explain::notice_end scripted_notice(explain::notice_kind notice) {
+    trace += notice == explain::notice_kind::first_question ? "F " : "L ";
+    return next_step() == 'e' ? explain::notice_end::leave : explain::notice_end::go_on;
 }
 
 constexpr explain::loop_screens scripted{scripted_question, scripted_notice};
@@ -180,14 +169,14 @@ TEST_F(ExplainSearch, WalkOfTheQuestionsShown) {
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
         write_course(test.last_file);
-        set_codes(test.codes);
-        explain::direction = explain::search_direction::forward;
-        explain::begin_review(test.mode, test.start);
+        explain::review_state review;
+        set_codes(review.record, test.codes);
+        explain::begin_review(review, test.mode, test.start);
         script = test.script;
         trace.clear();
-        explain::question_loop(scripted);
+        explain::question_loop(review, scripted);
         EXPECT_EQ(trace, test.trace);
-        EXPECT_EQ(explain::direction, test.after);
+        EXPECT_EQ(review.direction, test.after);
     }
 }
 
@@ -197,16 +186,16 @@ TEST_F(ExplainSearch, DirectionOutlivesTheOptionSelection) {
     write_course();
     std::string codes(40, '1');
     codes[2] = codes[7] = '2';
-    set_codes(codes);
-    explain::begin_review(explain::examine_mode::incorrect, 1);
+    set_codes(state.record, codes);
+    explain::begin_review(state, explain::examine_mode::incorrect, 1);
     script = "np";
     trace.clear();
-    explain::question_loop(scripted);
+    explain::question_loop(state, scripted);
     EXPECT_EQ(trace, "3 8 3 ");
-    explain::begin_review(explain::examine_mode::incorrect, 1);
+    explain::begin_review(state, explain::examine_mode::incorrect, 1);
     script = " ";
     trace.clear();
-    explain::question_loop(scripted);
+    explain::question_loop(state, scripted);
     EXPECT_EQ(trace, "F 3 ");
 }
 

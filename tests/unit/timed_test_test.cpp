@@ -6,7 +6,6 @@
 #include <string>
 #include <thread>
 
-#include "shared/screens/transitional.hpp"
 #include "platform/clock.hpp"
 #include "shared/record.hpp"
 #include "timed_test/clock.hpp"
@@ -27,41 +26,38 @@ TEST(TimedTestClock, TextOfTheSecondsLeft) {
     for (const auto& test : cases) EXPECT_EQ(timed_test::clock_text(test.seconds), test.text) << test.seconds;
 }
 
-// Codes as a record's answer line gives them, question 1 first.
-void set_codes(const std::string& digits) {
-    for (std::size_t i = 0; i < record::answer_codes.size(); ++i)
-        record::answer_codes[i] = static_cast<std::int16_t>(i < digits.size() ? digits[i] - '0' : 0);
+// A record with codes as its answer line gives them, question 1 first.
+record::student_record with_codes(const std::string& digits) {
+    record::student_record record;
+    for (std::size_t i = 0; i < record.answer_codes.size(); ++i)
+        record.answer_codes[i] = static_cast<std::int16_t>(i < digits.size() ? digits[i] - '0' : 0);
+    return record;
 }
 
 TEST(TimedTestClock, StatusRuleLooksAtQuestionFortyAndTheTimeOut) {
     const struct {
         std::string codes;
-        std::int16_t expired;
+        bool expired;
         std::int16_t status;
     } cases[] = {
-        {"", 0, 1},                                           // nothing answered
-        {std::string(39, '1'), 0, 1},                         // question 40 not reached
-        {std::string(39, '0') + "9", 0, 4},                   // 40 skipped: complete
-        {std::string(40, '2'), 0, 4},
-        {"1111111111111111111111110000000000000000", 1, 4},  // out of time at 25
-        {"", 1, 4},
+        {"", false, 1},                                           // nothing answered
+        {std::string(39, '1'), false, 1},                         // question 40 not reached
+        {std::string(39, '0') + "9", false, 4},                   // 40 skipped: complete
+        {std::string(40, '2'), false, 4},
+        {"1111111111111111111111110000000000000000", true, 4},  // out of time at 25
+        {"", true, 4},
     };
-    for (const auto& test : cases) {
-        set_codes(test.codes);
-        timed_test::time_expired = test.expired;
-        EXPECT_EQ(timed_test::test_status(), test.status) << test.codes << " expired " << test.expired;
-    }
-    timed_test::time_expired = 0;
+    for (const auto& test : cases)
+        EXPECT_EQ(timed_test::test_status(with_codes(test.codes), test.expired), test.status)
+            << test.codes << " expired " << test.expired;
 }
 
 TEST(TimedTestClock, CountsOfViewedAnsweredAndSkipped) {
     // Ten answered and two skipped, in any order.
-    set_codes("1234912341200000000000000000000000000009");
-    const auto counts = timed_test::count_answers();
+    const auto counts = timed_test::count_answers(with_codes("1234912341200000000000000000000000000009"));
     EXPECT_EQ(counts.viewed, 12);
     EXPECT_EQ(counts.answered, 10);
     EXPECT_EQ(counts.skipped, 2);
-    set_codes("");
 }
 
 // Waking after milliseconds_to_next_second() lands in the next whole second of
