@@ -232,7 +232,7 @@ void question_loop(review_state& state, const loop_screens& screens) {
     for (;;) {
         bool moved = true;
         notice_kind at_end = notice_kind::first_question;
-        switch (screens.question(state)) {
+        switch (screens.question(state, screens.context)) {
             case question_result::back_to_options: return;
             case question_result::no_match: state.direction = search_direction::no_match_found; return;
             case question_result::next:
@@ -258,7 +258,7 @@ void question_loop(review_state& state, const loop_screens& screens) {
         if (moved) continue;
         // At either end of the test: the same question is presented again, and
         // a search turns round.
-        if (screens.notice(at_end) == notice_end::leave) return;
+        if (screens.notice(at_end, screens.context) == notice_end::leave) return;
         if (state.mode != examine_mode::all)
             state.direction =
                 at_end == notice_kind::last_question ? search_direction::backward : search_direction::forward;
@@ -271,7 +271,8 @@ toolkit::suite_exit run() {
     question_screen::open_screen(review_screen);
     program_files::read_record(state.record);
     program_files::read_help(state.screen.help, review_screen.help_file);
-    const loop_screens screens{show_question, show_notice};
+    const loop_screens screens{[](review_state& shown, void*) { return show_question(shown); },
+                               [](notice_kind notice, void*) { return show_notice(notice); }};
     while (option_selection(state)) question_loop(state, screens);
     return toolkit::suite_exit::ended;
 }

@@ -71,10 +71,12 @@ void passage_shown(review_state& state);
 notice_end show_notice(notice_kind shown);
 
 // The screens the question loop drives: the question screen, and the notice at
-// either end of the test.
+// either end of the test; each is given the context along (the review's own
+// screens need none, a scripted stand-in keeps its script there).
 struct loop_screens {
-    question_result (*question)(review_state& state);
-    notice_end (*notice)(notice_kind shown);
+    question_result (*question)(review_state& state, void* context);
+    notice_end (*notice)(notice_kind shown, void* context);
+    void* context = nullptr;
 };
 
 // Presents questions from the current one on, moving as each one's result says,

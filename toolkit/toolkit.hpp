@@ -246,5 +246,3 @@ void scroll_region(const rectangle& place, scroll direction);
 [[noreturn]] void fatal(int code, std::string_view tag, std::string_view note);
 
 }  // namespace toolkit
-
-#include "toolkit/numbered_windows.hpp"

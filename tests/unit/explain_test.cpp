@@ -97,15 +97,18 @@ void set_codes(record::student_record& record, std::string_view digits) {
 // each question shown into the trace and answers with the next script letter
 // (n Space, p F3, e ESC); a notice writes F or L and takes its next letter
 // (' ' Space, e ESC). An empty script leaves.
-std::string script, trace;
-char next_step() {
-    if (script.empty()) return 'e';
-    const char step = script.front();
-    script.erase(0, 1);
+struct scripted_run {
+    std::string script, trace;
+};
+char next_step(scripted_run& run) {
+    if (run.script.empty()) return 'e';
+    const char step = run.script.front();
+    run.script.erase(0, 1);
     return step;
 }
 
-explain::question_result scripted_question(explain::review_state& state) {
+explain::question_result scripted_question(explain::review_state& state, void* context) {
+    scripted_run& run = *static_cast<scripted_run*>(context);
     const std::string_view line = course::item_line(state.items, state.question_line);
     const int number = course::header_field(line, course::field::question_number);
     switch (explain::search_filter(state, number, course::header_field(line, course::field::key))) {
@@ -115,20 +118,26 @@ explain::question_result scripted_question(explain::review_state& state) {
     }
     EXPECT_FALSE(toolkit::window_shown(toolkit::window::search_overlay))
         << "the overlay is still up at question " << number;
-    trace += std::to_string(number) + " ";
-    switch (next_step()) {
+    run.trace += std::to_string(number) + " ";
+    switch (next_step(run)) {
         case 'n': return explain::question_result::next;
         case 'p': return explain::question_result::previous;
         default: return explain::question_result::back_to_options;
     }
 }
 
-explain::notice_end scripted_notice(explain::notice_kind notice) {
-    trace += notice == explain::notice_kind::first_question ? "F " : "L ";
-    return next_step() == 'e' ? explain::notice_end::leave : explain::notice_end::go_on;
+explain::notice_end scripted_notice(explain::notice_kind notice, void* context) {
+    scripted_run& run = *static_cast<scripted_run*>(context);
+    run.trace += notice == explain::notice_kind::first_question ? "F " : "L ";
+    return next_step(run) == 'e' ? explain::notice_end::leave : explain::notice_end::go_on;
 }
 
-constexpr explain::loop_screens scripted{scripted_question, scripted_notice};
+// Runs the question loop on a script; gives back the trace.
+std::string run_script(explain::review_state& state, std::string script) {
+    scripted_run run{std::move(script), {}};
+    explain::question_loop(state, {scripted_question, scripted_notice, &run});
+    return run.trace;
+}
 
 TEST_F(ExplainSearch, WalkOfTheQuestionsShown) {
     using explain::examine_mode;
@@ -172,10 +181,7 @@ TEST_F(ExplainSearch, WalkOfTheQuestionsShown) {
         explain::review_state review;
         set_codes(review.record, test.codes);
         explain::begin_review(review, test.mode, test.start);
-        script = test.script;
-        trace.clear();
-        explain::question_loop(review, scripted);
-        EXPECT_EQ(trace, test.trace);
+        EXPECT_EQ(run_script(review, test.script), test.trace);
         EXPECT_EQ(review.direction, test.after);
     }
 }
@@ -188,15 +194,9 @@ TEST_F(ExplainSearch, DirectionOutlivesTheOptionSelection) {
     codes[2] = codes[7] = '2';
     set_codes(state.record, codes);
     explain::begin_review(state, explain::examine_mode::incorrect, 1);
-    script = "np";
-    trace.clear();
-    explain::question_loop(state, scripted);
-    EXPECT_EQ(trace, "3 8 3 ");
+    EXPECT_EQ(run_script(state, "np"), "3 8 3 ");
     explain::begin_review(state, explain::examine_mode::incorrect, 1);
-    script = " ";
-    trace.clear();
-    explain::question_loop(state, scripted);
-    EXPECT_EQ(trace, "F 3 ");
+    EXPECT_EQ(run_script(state, " "), "F 3 ");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/process.hpp"
 #include "platform/terminfo.hpp"
 #include "platform/video.hpp"
+#include "tests/harness/harness.hpp"
 #include "tests/unit/glyph.hpp"
 
 namespace {
@@ -189,9 +190,8 @@ TEST_F(StartPrograms, ReplacementKeepsTheProcess) {
 // fails, soon, and the program goes on (no SIGPIPE ends it). The fifo is full
 // before the print starts, so the report waits for room that never comes.
 TEST(FilePrinter, AReaderThatGoesAwayIsAFailedPrintNotTheEnd) {
-    char pattern[] = "/tmp/vel_fifo_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string fifo = std::string(pattern) + "/printer";
+    const harness::TempDir scratch;
+    const std::string fifo = scratch.file("printer");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
@@ -211,7 +211,6 @@ TEST(FilePrinter, AReaderThatGoesAwayIsAFailedPrintNotTheEnd) {
     goes_away.join();
     ::unsetenv("VEL_PRINTER");
     ::close(filler);
-    std::filesystem::remove_all(pattern);
 }
 
 }  // namespace
