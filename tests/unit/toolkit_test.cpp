@@ -17,6 +17,7 @@
 #include "platform/printer.hpp"
 #include "platform/run_state.hpp"
 #include "platform/video.hpp"
+#include "toolkit/marks.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace {
@@ -386,5 +387,61 @@ TEST(FindChar, PositionsAreOneBased) {
     EXPECT_EQ(find_char(std::string_view("ab\0c", 4), 'c'), 0) << "a zero byte ends the text";
     EXPECT_EQ(find_char("", 'a'), 0);
 }
+
+}  // namespace
+
+namespace {
+
+// One key at a time on three boxes across, with letters x, y, z.
+TEST(MarkAmongBoxes, KeysMoveWrapChooseOrComeBack) {
+    using toolkit::mark_end;
+    constexpr std::array<toolkit::mark_place, 3> places = {{{0, 1}, {0, 5}, {0, 9}}};
+    const toolkit::mark_boxes across{toolkit::window::frame, places, "xyz", toolkit::mark_axis::across, true};
+    toolkit::mark_boxes keeps_escape = across;
+    keeps_escape.escape_leaves = false;
+    const toolkit::mark_boxes down{toolkit::window::frame, places, "", toolkit::mark_axis::down, true};
+    const auto scan_key = [](std::uint8_t scan) { return platform::make_key(scan, 0); };
+    const auto char_key = [](char character) { return platform::make_key(0, static_cast<std::uint8_t>(character)); };
+    struct step_case {
+        const char* what;
+        const toolkit::mark_boxes* boxes;
+        int from;
+        toolkit::key_code key;
+        mark_end end;
+        int to;
+    } cases[] = {
+        {"Right moves on", &across, 0, scan_key(platform::scan::right), mark_end::moved, 1},
+        {"Right past the last wraps", &across, 2, scan_key(platform::scan::right), mark_end::moved, 0},
+        {"Left before the first wraps", &across, 0, scan_key(platform::scan::left), mark_end::moved, 2},
+        {"Space moves on like Right", &across, 2, char_key(' '), mark_end::moved, 0},
+        {"Up does not move a row across", &across, 1, scan_key(platform::scan::up), mark_end::other_key, 1},
+        {"Down moves a column down", &down, 1, scan_key(platform::scan::down), mark_end::moved, 2},
+        {"a letter chooses its box wherever the mark is", &across, 0, char_key('z'), mark_end::chosen, 2},
+        {"in either case", &across, 2, char_key('Y'), mark_end::chosen, 1},
+        {"Enter chooses the marked box", &across, 1, char_key('\r'), mark_end::chosen, 1},
+        {"ESC leaves", &across, 1, char_key('\x1b'), mark_end::escape, 1},
+        {"ESC where it does not leave", &keeps_escape, 1, char_key('\x1b'), mark_end::other_key, 1},
+        {"another character", &across, 1, char_key('q'), mark_end::other_key, 1},
+        {"a function key", &across, 1, scan_key(platform::scan::f1), mark_end::other_key, 1},
+    };
+    for (const step_case& test : cases) {
+        SCOPED_TRACE(test.what);
+        int box = test.from;
+        EXPECT_EQ(toolkit::step_mark(*test.boxes, box, test.key), test.end);
+        EXPECT_EQ(box, test.to);
+    }
+}
+
+// The screen tables' compile-time checks refuse what make_window or the window would.
+static_assert(toolkit::fits_screen(toolkit::rectangle{0, 0, 24, 79}));
+static_assert(!toolkit::fits_screen(toolkit::rectangle{0, 0, 25, 79}) &&
+              !toolkit::fits_screen(toolkit::rectangle{5, 0, 4, 10}) &&
+              !toolkit::fits_screen(toolkit::rectangle{0, 79, 2, 79}));
+constexpr std::array<toolkit::window_spec, 1> one_window = {
+    {{toolkit::window::message, "", {10, 10, 13, 20}, toolkit::border::framed}}};
+static_assert(toolkit::fits_window(one_window, {toolkit::window::message, 1, 0, "123456789\n", 7}));
+static_assert(!toolkit::fits_window(one_window, {toolkit::window::message, 1, 1, "123456789", 7}));
+static_assert(!toolkit::fits_window(one_window, {toolkit::window::message, 2, 0, "x", 7}));
+static_assert(!toolkit::fits_window(one_window, {toolkit::window::frame, 0, 0, "x", 7}));
 
 }  // namespace
