@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace platform {
 
@@ -50,6 +51,22 @@ std::FILE* open_regular_file(const char* path, std::size_t max_bytes, open_repor
     if (file == nullptr && fd >= 0) ::close(fd);
     if (report != nullptr) *report = found;
     return file;
+}
+
+std::string refusal_reason(const open_report& report, const file_words& words, std::size_t max_bytes) {
+    const auto text = [](std::string_view piece) { return std::string(piece); };
+    switch (report.why) {
+        case open_refusal::none: return {};
+        case open_refusal::missing: return "no " + text(words.kind);
+        case open_refusal::cannot_open: return text(words.the) + " cannot be opened: " + std::strerror(report.error);
+        case open_refusal::unreadable: return text(words.the) + " cannot be read: " + std::strerror(report.error);
+        case open_refusal::directory: return "a directory, not " + text(words.a);
+        case open_refusal::not_regular: return "not a regular file, so not " + text(words.a);
+        case open_refusal::too_large:
+            return text(words.the) + " is too large: " + std::to_string(report.size) + " bytes, where " +
+                   text(words.short_a) + " has at most " + std::to_string(max_bytes);
+    }
+    return {};
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -40,5 +41,15 @@ struct open_report {
 // regular file only (symbolic links are followed), of at most max_bytes. Null
 // when refused, with what was found in report when given.
 std::FILE* open_regular_file(const char* path, std::size_t max_bytes, open_report* report = nullptr);
+
+// How a reader names its file in the reasons below.
+struct file_words {
+    std::string_view kind;   // "student record": "no student record", "not ..., so not a student record"
+    std::string_view the;    // "the record": "the record cannot be opened: ..."
+    std::string_view a;      // "a student record"
+    std::string_view short_a;  // "a record": "..., where a record has at most N"
+};
+// Why a refused open gave no file, in plain words; empty for none.
+std::string refusal_reason(const open_report& report, const file_words& words, std::size_t max_bytes);
 
 }  // namespace platform

@@ -37,6 +37,9 @@ namespace record {
 
 namespace {
 
+// How the reasons for a record that was not read name it.
+constexpr platform::file_words record_words = {"student record", "the record", "a student record", "a record"};
+
 // Longest name kept with its newline; a longer name line is cut to this.
 constexpr std::size_t name_characters = name_capacity - 2;
 
@@ -313,29 +316,7 @@ std::optional<student_record> load_record(const std::string& path, std::string& 
     problem.clear();
     platform::open_report opened;
     std::FILE* file = platform::open_regular_file(path.c_str(), most_record_bytes, &opened);
-    switch (opened.why) {
-        case platform::open_refusal::none:
-            break;
-        case platform::open_refusal::missing:
-            problem = "no student record";
-            break;
-        case platform::open_refusal::cannot_open:
-            problem = "the record cannot be opened: " + std::string(std::strerror(opened.error));
-            break;
-        case platform::open_refusal::unreadable:
-            problem = "the record cannot be read: " + std::string(std::strerror(opened.error));
-            break;
-        case platform::open_refusal::directory:
-            problem = "a directory, not a student record";
-            break;
-        case platform::open_refusal::not_regular:
-            problem = "not a regular file, so not a student record";
-            break;
-        case platform::open_refusal::too_large:
-            problem = "the record is too large: " + std::to_string(opened.size) +
-                      " bytes, where a record has at most " + std::to_string(most_record_bytes);
-            break;
-    }
+    problem = platform::refusal_reason(opened, record_words, most_record_bytes);
     if (file == nullptr) return std::nullopt;
     record_reader reader{file, most_record_bytes};
     student_record values;

@@ -32,6 +32,9 @@ namespace velcourse {
 
 namespace {
 
+// How the reasons for a key that was not read name it.
+constexpr platform::file_words key_words = {"answer key", "the answer key", "an answer key", "a key"};
+
 // ---------------------------------------------------------------- what a line shows
 
 // The mode status in words: as the menu shows it (for the CSV) and in short
@@ -238,29 +241,7 @@ std::optional<scoring::answer_key> load_key(const std::string& path, std::string
     problem.clear();
     platform::open_report opened;
     std::FILE* file = platform::open_regular_file(path.c_str(), most_key_bytes, &opened);
-    switch (opened.why) {
-        case platform::open_refusal::none:
-            break;
-        case platform::open_refusal::missing:
-            problem = "no answer key";
-            break;
-        case platform::open_refusal::cannot_open:
-            problem = "the answer key cannot be opened: " + std::string(std::strerror(opened.error));
-            break;
-        case platform::open_refusal::unreadable:
-            problem = "the answer key cannot be read: " + std::string(std::strerror(opened.error));
-            break;
-        case platform::open_refusal::directory:
-            problem = "a directory, not an answer key";
-            break;
-        case platform::open_refusal::not_regular:
-            problem = "not a regular file, so not an answer key";
-            break;
-        case platform::open_refusal::too_large:
-            problem = "the answer key is too large: " + std::to_string(opened.size) +
-                      " bytes, where a key has at most " + std::to_string(most_key_bytes);
-            break;
-    }
+    problem = platform::refusal_reason(opened, key_words, most_key_bytes);
     if (file == nullptr) return std::nullopt;
     // The reader takes at most the title and the 80 values, whatever the file holds.
     scoring::answer_key key;
