@@ -15,7 +15,7 @@ constexpr std::array<toolkit::window_spec, 6> windows = {{
     question_screen::frame_window(" VEL READING - [Explanation Mode] "),
     question_screen::question_window,
     {toolkit::window::choice_box, " MY CHOICE | BEST ANSWER ", {20, 24, 22, 53}, toolkit::border::framed},
-    {toolkit::window::notice, " SESSION STATUS ", {17, 10, 24, 62}, toolkit::border::framed},
+    question_screen::session_status_window(toolkit::window::notice, 17),
     {toolkit::window::options, " OPTION SELECTION ", {10, 18, 24, 59}, toolkit::border::framed},
     {toolkit::window::search_overlay, "", {1, 1, 23, 77}, toolkit::border::none},
 }};

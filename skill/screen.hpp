@@ -13,7 +13,7 @@ namespace skill {
 constexpr std::array<toolkit::window_spec, 3> windows = {{
     question_screen::frame_window(" VEL READING - [Skill Builders] "),
     question_screen::question_window,
-    {toolkit::window::session_status, " SESSION STATUS ", {16, 10, 24, 62}, toolkit::border::framed},
+    question_screen::session_status_window(toolkit::window::session_status, 16),
 }};
 
 // No student record: the header shows no name.

@@ -13,7 +13,7 @@ namespace timed_test {
 constexpr std::array<toolkit::window_spec, 3> windows = {{
     question_screen::frame_window(" VEL READING - [Test Mode] "),
     question_screen::question_window,
-    {toolkit::window::session_status, " SESSION STATUS ", {16, 10, 24, 62}, toolkit::border::framed},
+    question_screen::session_status_window(toolkit::window::session_status, 16),
 }};
 
 constexpr std::array<toolkit::mark_place, 5> box_places = {{{22, 2}, {22, 8}, {22, 14}, {22, 20}, {22, 26}}};

@@ -13,7 +13,7 @@ namespace tutor {
 constexpr std::array<toolkit::window_spec, 3> windows = {{
     question_screen::frame_window(" VEL READING - [Tutorial Mode] "),
     question_screen::question_window,
-    {toolkit::window::session_status, " SESSION STATUS ", {13, 10, 24, 62}, toolkit::border::framed},
+    question_screen::session_status_window(toolkit::window::session_status, 13),
 }};
 
 constexpr two_try::program_description tutorial = {

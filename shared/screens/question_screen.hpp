@@ -33,6 +33,11 @@ constexpr toolkit::window_spec frame_window(std::string_view title) {
 }
 constexpr toolkit::window_spec question_window = {toolkit::window::question, "", {10, 2, 22, 76},
                                                   toolkit::border::none};
+// The session status window each program opens over the lower screen: as wide
+// in every program, from its own top row down to the last row.
+constexpr toolkit::window_spec session_status_window(toolkit::window role, int top) {
+    return {role, " SESSION STATUS ", {top, 10, 24, 62}, toolkit::border::framed};
+}
 
 // The frame window's rows for the header, the choice letters and the boxes.
 constexpr int name_row = 0, number_row = 9, letter_row = 21, box_row = 22;
