@@ -14,29 +14,25 @@
 #include <string>
 #include <string_view>
 
+#include "tests/harness/harness.hpp"
+#include "toolkit/exit_status.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace fatal_capture {
 
-// Runs body in a death-test child, expects status 99, and returns its output.
+// Runs body in a death-test child, expects the failure status, and returns its output.
 inline std::string fatal_output(const std::function<void()>& body) {
-    char path[] = "/tmp/vel_fatal_XXXXXX";
-    const int fd = mkstemp(path);
-    EXPECT_GE(fd, 0);
-    close(fd);
+    const harness::TempDir scratch;
+    const std::string path = scratch.file("output");
     EXPECT_EXIT(
         {
-            const int output = open(path, O_WRONLY | O_TRUNC);
+            const int output = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (output < 0 || dup2(output, STDOUT_FILENO) < 0) std::_Exit(1);
             body();
             std::_Exit(2);
         },
-        ::testing::ExitedWithCode(99), "");
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    unlink(path);
-    return text.str();
+        ::testing::ExitedWithCode(toolkit::exit_code(toolkit::suite_exit::failed)), "");
+    return harness::read_file(path).value_or("");
 }
 
 // fatal's line as many times as it writes it.

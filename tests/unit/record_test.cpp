@@ -21,6 +21,7 @@
 #include "shared/record.hpp"
 #include "tests/harness/harness.hpp"
 #include "shared/screens/program_files.hpp"
+#include "toolkit/exit_status.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace {
@@ -79,7 +80,7 @@ protected:
                 body();
                 std::_Exit(2);
             },
-            ::testing::ExitedWithCode(99), "");
+            ::testing::ExitedWithCode(toolkit::exit_code(toolkit::suite_exit::failed)), "");
         close(ends[1]);
         std::string text;
         std::array<char, 4096> chunk{};
