@@ -8,10 +8,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "platform/files.hpp"
 
 namespace platform {
 
@@ -27,12 +28,16 @@ int read16(std::span<const unsigned char> bytes, std::size_t at) {
     return static_cast<std::int16_t>(bytes[at] | bytes[at + 1] << 8);
 }
 
+// Opened by the suite's one open rule, so a fifo or a huge file in an entry's
+// place is passed over like a missing entry.
 bool readable_entry(const std::string& path, std::vector<unsigned char>& out) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    out.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (out.size() > entry_limit) out.resize(entry_limit);
-    return !out.empty();
+    std::FILE* file = open_regular_file(path.c_str(), entry_limit);
+    if (file == nullptr) return false;
+    out.clear();
+    for (int byte = std::getc(file); byte != EOF; byte = std::getc(file)) out.push_back(static_cast<unsigned char>(byte));
+    const bool read = std::ferror(file) == 0;
+    std::fclose(file);
+    return read && !out.empty();
 }
 
 }  // namespace

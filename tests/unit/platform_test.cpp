@@ -131,6 +131,17 @@ TEST(Terminfo, ReadsMaxColors) {
     EXPECT_FALSE(platform::terminal_colours("no-such-terminal-here").has_value());
 }
 
+// An entry in TERMINFO that is a fifo is passed over, without waiting on it,
+// for the system's entry of the same name.
+TEST(Terminfo, AFifoInAnEntrysPlaceIsPassedOver) {
+    const harness::TempDir scratch;
+    ASSERT_EQ(mkdir(scratch.file("x").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo(scratch.file("x/xterm-256color").c_str(), 0600), 0);
+    ::setenv("TERMINFO", scratch.path.c_str(), 1);
+    EXPECT_EQ(platform::terminal_colours("xterm-256color"), 256);
+    ::unsetenv("TERMINFO");
+}
+
 // Runs in a fresh temporary directory with a log for the stand-in program.
 struct StartPrograms : ::testing::Test {
     std::filesystem::path log = std::filesystem::temp_directory_path() /
