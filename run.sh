@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds VEL and starts it in the sample course's run directory (build/run/course),
+# Builds VEL and starts it in the default practice form's run directory (build/run/courses/form1),
 # through the build's launcher bin/vel. On the first run there is no student record
 # yet: a fresh one with no name is made, so the main menu opens at once and E enters
 # the name.
@@ -13,4 +13,4 @@ ensure_packages "${build_packages[@]}"
 build_tree "$here/build/run" -DCMAKE_BUILD_TYPE=Release -DVEL_TESTS=OFF >/dev/null
 # The build tree's launcher, run in the course's own directory: it makes the
 # fresh record there when there is none and starts rstart.
-VEL_HOME="$here/build/run/course" exec "$here/build/run/bin/vel"
+VEL_HOME="$here/build/run/courses/form1" exec "$here/build/run/bin/vel"

@@ -169,6 +169,7 @@ const std::string fresh_record = harness::record_text("");
 void expect_linked(const std::string& run_dir, const std::string& course) {
     const fs::path real_course = fs::canonical(course);
     std::set<std::string> expected = names_in(course);
+    expected.erase("title.txt");  // the course's title is for vel --list, not the programs
     for (const std::string& name : expected) {
         const fs::path link = fs::path(run_dir) / name;
         EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link))) << link;
@@ -198,7 +199,7 @@ protected:
 
     static std::string usr(std::string_view path) { return destdir->path + "/usr/" + std::string(path); }
     static std::string vel() { return usr("bin/vel"); }
-    static std::string course() { return usr("share/vel/course"); }
+    static std::string course() { return usr("share/vel/courses/form1"); }
 
     static inline std::unique_ptr<harness::TempDir> destdir;
     static inline Result install_result;
@@ -248,14 +249,98 @@ TEST_F(Install, PutsEachPartInItsPlace) {
     EXPECT_EQ(check.status, 0) << check.err;
 }
 
+// Both practice forms are installed by name, each with its title; vel --list
+// names them, the default first; --course takes a name as well as a
+// directory; and each form has a run directory and a record of its own.
+TEST_F(Install, BothFormsByNameEachWithItsOwnRecord) {
+    const std::string courses = usr("share/vel/courses");
+    EXPECT_EQ(names_in(courses), (std::set<std::string>{"form1", "form2"}));
+    for (const std::string form : {"form1", "form2"}) {
+        SCOPED_TRACE(form);
+        std::set<std::string> built = names_in(std::string(VEL_COURSES_DIR) + "/" + form);
+        std::erase_if(built, [](const std::string& name) { return name == "sr_vel.dat" || name.front() == '.'; });
+        EXPECT_EQ(names_in(courses + "/" + form), built);
+        EXPECT_EQ(run({usr("bin/velcourse"), "check", courses + "/" + form}).status, 0);
+    }
+    EXPECT_FALSE(harness::read_file(courses + "/form1/velr05.p1") == harness::read_file(courses + "/form2/velr05.p1"))
+        << "the second form has passages of its own";
+
+    harness::TempDir place;
+    const std::string home = place.file("home");
+    fs::create_directories(home);
+    const Result listed = run_as_user(vel(), home, {"--list"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out,
+              "form1      VEL Reading practice, Form 1 (the default)\n"
+              "form2      VEL Reading practice, Form 2\n");
+
+    const auto start_on = [&](std::vector<std::string> args) {
+        auto session = start_as_user(vel(), home, {}, std::move(args));
+        EXPECT_TRUE(at_credits(*session)) << harness::screen_text(*session);
+        const std::string where = working_directory(*session);
+        harness::send_key(*session, Key::escape);
+        EXPECT_EQ(harness::wait_exit(*session), ended_normally);
+        return where;
+    };
+    const std::string form2_run = home + "/.local/share/vel/form2", form1_run = home + "/.local/share/vel/form1";
+    EXPECT_EQ(start_on({"--course", "form2"}), fs::canonical(form2_run).string());
+    expect_linked(form2_run, courses + "/form2");
+    const std::string named = harness::record_text("Ann", "1", std::string(40, '2'));
+    harness::write_file(form2_run + "/sr_vel.dat", named);
+
+    EXPECT_EQ(start_on({}), fs::canonical(form1_run).string()) << "the default form";
+    expect_linked(form1_run, course());
+    EXPECT_EQ(harness::read_file(form1_run + "/sr_vel.dat"), fresh_record) << "progress on one form never shows on the other";
+    EXPECT_EQ(start_on({"--course=" + courses + "/form2"}), fs::canonical(form2_run).string()) << "by its directory";
+    EXPECT_EQ(harness::read_file(form2_run + "/sr_vel.dat"), named);
+    EXPECT_EQ(start_on({"--course", "form1"}), fs::canonical(form1_run).string());
+
+    // The class view scores each run directory with the key of its own form:
+    // answers that are form 2's keys are all right there.
+    const std::string key = harness::read_file(courses + "/form2/ar_vel.dat").value_or("");
+    const std::string form2_keys = key.substr(key.find('\n') + 1, 40);
+    harness::write_file(form2_run + "/sr_vel.dat", harness::record_text("Ann", "4", form2_keys));
+    const Result scores = run({usr("bin/velcourse"), "scores", "--csv", form2_run});
+    EXPECT_EQ(scores.status, 0) << scores.err;
+    EXPECT_NE(scores.out.find("\nAnn,Test Mode completed,40,40,0,100.0,"), std::string::npos) << scores.out;
+
+    const Result unknown = run_as_user(vel(), home, {"--course", "form9"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.err, "vel: there is no installed course form9 and no course directory form9; "
+                           "vel --list names the installed courses\n");
+}
+
+// A run directory an earlier version made for the default course, named
+// "course" after the course's directory, is the student's: the first start
+// gives it the default form's name and keeps its record.
+TEST_F(Install, TheEarlierDefaultRunDirectoryIsKept) {
+    harness::TempDir place;
+    const std::string home = place.file("home"), earlier = home + "/.local/share/vel/course";
+    fs::create_directories(earlier);
+    fs::permissions(earlier, fs::perms::owner_all, fs::perm_options::replace);
+    fs::create_symlink(destdir->path + "/usr/share/vel/course", earlier + "/.course");
+    fs::create_symlink(destdir->path + "/usr/share/vel/course/velr05.dat", earlier + "/velr05.dat");
+    const std::string named = harness::record_text("Bo", "1", std::string(40, '3'));
+    harness::write_file(earlier + "/sr_vel.dat", named);
+
+    auto session = start_as_user(vel(), home);
+    ASSERT_TRUE(at_credits(*session)) << harness::screen_text(*session);
+    harness::send_key(*session, Key::escape);
+    EXPECT_EQ(harness::wait_exit(*session), ended_normally);
+    const std::string run_dir = home + "/.local/share/vel/form1";
+    EXPECT_FALSE(fs::exists(earlier));
+    expect_linked(run_dir, course());
+    EXPECT_EQ(harness::read_file(run_dir + "/sr_vel.dat"), named);
+}
+
 // Two users on one machine: each first start makes that user's own run
-// directory (mode 0700) under ~/.local/share/vel/course with links into the
+// directory (mode 0700) under ~/.local/share/vel/form1 (the default course's name) with links into the
 // shared course and a fresh record, and the suite runs there; the name entered
 // with E goes into that record only.
 TEST_F(Install, EachUserGetsARunDirectoryAndRecordOfTheirOwn) {
     harness::TempDir ann_home, bob_home;
-    const std::string ann_run = ann_home.path + "/.local/share/vel/course";
-    const std::string bob_run = bob_home.path + "/.local/share/vel/course";
+    const std::string ann_run = ann_home.path + "/.local/share/vel/form1";
+    const std::string bob_run = bob_home.path + "/.local/share/vel/form1";
 
     auto ann = start_as_user(vel(), ann_home.path);
     ASSERT_TRUE(at_credits(*ann)) << harness::screen_text(*ann);
@@ -294,7 +379,7 @@ TEST_F(Install, EachUserGetsARunDirectoryAndRecordOfTheirOwn) {
 // points at a course no longer there, and leaves the user's own regular file.
 TEST_F(Install, LaterStartKeepsTheRecordAndTheUsersFilesAndMendsLinks) {
     harness::TempDir home;
-    const std::string run_dir = home.path + "/.local/share/vel/course";
+    const std::string run_dir = home.path + "/.local/share/vel/form1";
     auto first = start_as_user(vel(), home.path);
     ASSERT_TRUE(at_credits(*first)) << harness::screen_text(*first);
     harness::send_key(*first, Key::escape);
@@ -332,7 +417,7 @@ TEST_F(Install, LaterStartKeepsTheRecordAndTheUsersFilesAndMendsLinks) {
 // says so on standard error, one line for that file and none for the user's.
 TEST_F(Install, AnotherUsersFileInPlaceOfACourseFileGivesWayToTheLink) {
     harness::TempDir home;
-    const std::string run_dir = home.path + "/.local/share/vel/course";
+    const std::string run_dir = home.path + "/.local/share/vel/form1";
     run_as_user(vel(), home.path, {});  // makes the run directory (the suite then finds no terminal)
     for (std::string_view name : {"menu1.hlp", "vel_r.hlp"}) {
         fs::remove(run_dir + "/" + std::string(name));
@@ -370,9 +455,9 @@ TEST_F(Install, RunDirectoryFollowsTheEnvironmentAndTheCourse) {
         std::string linked_course;  // empty: no links are made
     };
     const Row rows[] = {
-        {"XDG_DATA_HOME", {{"XDG_DATA_HOME", data}}, {}, data + "/vel/course", course()},
+        {"XDG_DATA_HOME", {{"XDG_DATA_HOME", data}}, {}, data + "/vel/form1", course()},
         {"relative XDG_DATA_HOME is ignored", {{"XDG_DATA_HOME", "relative/data"}}, {},
-         home + "/.local/share/vel/course", course()},
+         home + "/.local/share/vel/form1", course()},
         {"VEL_HOME over XDG_DATA_HOME", {{"VEL_HOME", own}, {"XDG_DATA_HOME", data}}, {}, own, course()},
         {"--course names the run directory", {}, {"--course", spare}, home + "/.local/share/vel/spare course", spare},
         {"--course=DIR with VEL_HOME", {{"VEL_HOME", own + "2"}}, {"--course=" + spare}, own + "2", spare},
@@ -449,7 +534,7 @@ TEST_F(Install, CoursesOfOneNameGetARunDirectoryEach) {
 TEST_F(Install, RefusesWhatIsNotTheUsersOwn) {
     harness::TempDir place;
     const std::string base = fs::canonical(place.path).string();  // as the launcher names the directories
-    const std::string home = base + "/home", run_dir = home + "/.local/share/vel/course";
+    const std::string home = base + "/home", run_dir = home + "/.local/share/vel/form1";
     const std::string spare = base + "/spare course";
     fs::create_directories(spare);
     harness::copy_files(course(), spare);
@@ -512,7 +597,7 @@ TEST_F(Install, RefusesWhatIsNotTheUsersOwn) {
 // record, after which vel ends by that signal too.
 TEST_F(Install, LauncherStatusesAndStopSignals) {
     harness::TempDir home;
-    const std::string run_dir = home.path + "/.local/share/vel/course";
+    const std::string run_dir = home.path + "/.local/share/vel/form1";
     const std::string record = harness::record_text("Old Name", "4", std::string(40, '2'));
     {
         auto first = start_as_user(vel(), home.path);
@@ -586,12 +671,12 @@ TEST_F(Install, OptionsAnswerOrAreRefusedWithTheUsage) {
         std::string err_has;
     };
     const Row rows[] = {
-        {{"--help"}, 0, "usage: vel [--course DIR]\n", ""},
-        {{"-h"}, 0, "usage: vel [--course DIR]\n", ""},
+        {{"--help"}, 0, "usage: vel [--course NAME|DIR]\n", ""},
+        {{"-h"}, 0, "usage: vel [--course NAME|DIR]\n", ""},
         {{"--version"}, 0, "vel " + version + "\n", ""},
         {{"--bogus"}, 2, "", "vel: unknown option: --bogus\nusage: vel"},
-        {{"--course"}, 2, "", "vel: --course needs a course directory\nusage: vel"},
-        {{"--course="}, 2, "", "vel: --course needs a course directory\nusage: vel"},
+        {{"--course"}, 2, "", "vel: --course needs a course name or directory\nusage: vel"},
+        {{"--course="}, 2, "", "vel: --course needs a course name or directory\nusage: vel"},
         {{"course"}, 2, "", "vel: unexpected argument: course\nusage: vel"},
         {{"--", "more"}, 2, "", "vel: unexpected argument: more\nusage: vel"},
     };
@@ -635,7 +720,7 @@ TEST_F(Install, MovedInstallStartedThroughALinkStillRuns) {
     ASSERT_TRUE(at_menu(*session)) << harness::screen_text(*session);
     harness::send_key(*session, Key::escape);
     EXPECT_EQ(harness::wait_exit(*session), ended_normally);
-    expect_linked(home + "/.local/share/vel/course", moved + "/share/vel/course");
+    expect_linked(home + "/.local/share/vel/form1", moved + "/share/vel/courses/form1");
 }
 
 // The build tree's own launcher runs the build's programs on the build's course,
@@ -647,7 +732,7 @@ TEST_F(Install, BuildTreeLauncherRunsTheBuild) {
     EXPECT_EQ(executable(*session), fs::canonical(VEL_BIN_DIR "/rstart").string());
     harness::send_key(*session, Key::escape);
     EXPECT_EQ(harness::wait_exit(*session), ended_normally);
-    const std::string run_dir = home.path + "/.local/share/vel/course";
+    const std::string run_dir = home.path + "/.local/share/vel/form1";
     EXPECT_EQ(harness::read_file(run_dir + "/sr_vel.dat"), fresh_record);
     const fs::path real_course = fs::canonical(VEL_COURSE_DIR);
     for (std::string_view name : {"ar_vel.dat", "velr05.dat", "vellogo.pic"}) {

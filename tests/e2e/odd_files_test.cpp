@@ -127,7 +127,7 @@ TEST(OddFiles, CourseToolReportsThemWithoutWaiting) {
 
         // A source in place of test/velr05.txt.
         harness::TempDir source;
-        fs::copy(VEL_SOURCE_DIR "/course", source.file("course"), fs::copy_options::recursive);
+        fs::copy(VEL_SOURCE_DIR "/course/form1", source.file("course"), fs::copy_options::recursive);
         put_odd_file(source.file("course/test/velr05.txt"), kind.kind);
         options.args = {"build", source.file("course"), source.file("out")};
         auto build = harness::start(VEL_BIN_DIR "/velcourse", options);
