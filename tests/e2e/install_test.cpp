@@ -283,12 +283,14 @@ TEST_F(Install, BothFormsByNameEachWithItsOwnRecord) {
         return where;
     };
     const std::string form2_run = home + "/.local/share/vel/form2", form1_run = home + "/.local/share/vel/form1";
-    EXPECT_EQ(start_on({"--course", "form2"}), fs::canonical(form2_run).string());
+    const std::string by_name = start_on({"--course", "form2"});
+    EXPECT_EQ(by_name, fs::canonical(form2_run).string());
     expect_linked(form2_run, courses + "/form2");
     const std::string named = harness::record_text("Ann", "1", std::string(40, '2'));
     harness::write_file(form2_run + "/sr_vel.dat", named);
 
-    EXPECT_EQ(start_on({}), fs::canonical(form1_run).string()) << "the default form";
+    const std::string by_default = start_on({});
+    EXPECT_EQ(by_default, fs::canonical(form1_run).string()) << "the default form";
     expect_linked(form1_run, course());
     EXPECT_EQ(harness::read_file(form1_run + "/sr_vel.dat"), fresh_record) << "progress on one form never shows on the other";
     EXPECT_EQ(start_on({"--course=" + courses + "/form2"}), fs::canonical(form2_run).string()) << "by its directory";
