@@ -36,11 +36,9 @@ bool is_choice(int position) { return position >= 1 && position <= 4; }
 struct block {
     int start = 0, length = 0;
 };
-block choice_block(std::string_view header, int question_line, int position) {
-    int start = question_line + course::header_field(header, field::text_lines) + 1;
-    for (int choice = 1; choice < position; ++choice)
-        start += course::header_field(header, field::explanation_1 + 3 * (choice - 1));
-    return {start, course::header_field(header, field::explanation_1 + 3 * (position - 1))};
+block choice_block(const course::question_fields& fields, int position) {
+    const auto choice = static_cast<std::size_t>(position - 1);
+    return {fields.why_start[choice], fields.why[choice]};
 }
 
 // The question being shown.
@@ -56,7 +54,7 @@ struct shown_question {
 void show_choices(const shown_question& question) {
     toolkit::clear_window(window::choice_box);
     if (is_choice(question.key)) {
-        const int row = course::header_field(question.header, field::choice_row_1 + 3 * (question.key - 1));
+        const int row = course::read_question_fields(question.header, 0).choice_row[static_cast<std::size_t>(question.key - 1)];
         toolkit::window_puts_at(window::question, row, 0, letters::short_label(question.letter_set, question.key),
                                 attribute::inverse);
     }
@@ -125,14 +123,15 @@ question_result take_keys(review_state& state, const shown_question& question) {
 
 explanation_layout layout_explanation(std::string_view header, int question_line, int code) {
     explanation_layout layout;
-    const int key = course::header_field(header, field::key);
-    const block best = is_choice(key) ? choice_block(header, question_line, key) : block{};
+    const course::question_fields fields = course::read_question_fields(header, question_line);
+    const int key = fields.key;
+    const block best = is_choice(key) ? choice_block(fields, key) : block{};
     layout.best_start = best.start;
     layout.best_end = best.start + best.length - 1;
     layout.height = best.length + 1;
     if (code != key) {
         layout.my_choice_shown = true;
-        const block mine = is_choice(code) ? choice_block(header, question_line, code) : block{skipped_slot, 1};
+        const block mine = is_choice(code) ? choice_block(fields, code) : block{skipped_slot, 1};
         layout.my_start = mine.start;
         layout.my_end = mine.start + mine.length - 1;
         // The " MY CHOICE:" line counts even when the choice's block is empty, so
@@ -146,12 +145,12 @@ question_result show_question(review_state& state) {
     shown_question question;
     question.header = course::item_line(state.items, state.question_line);
     const std::string_view header = question.header;
+    const course::question_fields fields = course::read_question_fields(header, state.question_line);
 
-    if (question_screen::show_passage(state.screen, review_screen, course::header_field(header, field::passage)))
-        passage_shown(state);
-    const int number = course::header_field(header, field::question_number);
-    question.letter_set = letters::letter_set(course::header_field(header, field::letter_set));
-    question.key = course::header_field(header, field::key);
+    if (question_screen::show_passage(state.screen, review_screen, fields.passage)) passage_shown(state);
+    const int number = fields.number;
+    question.letter_set = letters::letter_set(fields.letter_set);
+    question.key = fields.key;
     const filter_result found = search_filter(state, number, question.key);
     if (found == filter_result::skipped) return question_result::skipped;
     if (found == filter_result::no_match) return question_result::no_match;

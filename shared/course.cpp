@@ -77,4 +77,24 @@ int header_field(std::string_view header, int offset) {
     return course_lines::number_at(header, static_cast<std::size_t>(offset));
 }
 
+question_fields read_question_fields(std::string_view header, int question_line) {
+    question_fields fields;
+    fields.line = question_line;
+    fields.text_lines = header_field(header, field::text_lines);
+    int start = question_line + fields.text_lines + 1;
+    for (std::size_t c = 0; c < fields.why.size(); ++c) {
+        const int offset = 3 * static_cast<int>(c);
+        fields.why[c] = header_field(header, field::explanation_1 + offset);
+        fields.why_start[c] = start;
+        start += fields.why[c];
+        fields.choice_row[c] = header_field(header, field::choice_row_1 + offset);
+    }
+    fields.number = header_field(header, field::question_number);
+    fields.key = header_field(header, field::key);
+    fields.passage = header_field(header, field::passage);
+    fields.letter_set = header_field(header, field::letter_set);
+    fields.topic = header_field(header, field::topic);
+    return fields;
+}
+
 }  // namespace course

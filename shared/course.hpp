@@ -85,6 +85,19 @@ constexpr int topic = course_format::header_offset(course_format::header::topic)
 // The number in a header line's field.
 int header_field(std::string_view header, int offset);
 
+// A question as its header line describes it: its fields, and where its
+// explanation blocks lie (they follow the question text, choice 1's first).
+struct question_fields {
+    int line = 0;                      // its header line
+    int text_lines = 0;                // the lines of its question text
+    std::array<int, 4> why{};          // explanation lines of choices 1..4
+    std::array<int, 4> why_start{};    // their first lines
+    std::array<int, 4> choice_row{};   // the choices' interior rows of the question window
+    int number = 0, key = 0, passage = 0, letter_set = 0, topic = 0;  // letter_set: the header's field
+};
+// The fields of the question whose header, at line question_line, is `header`.
+question_fields read_question_fields(std::string_view header, int question_line);
+
 static_assert(skill_passage_files.size() - 1 == course_format::skill_passages);
 static_assert(test_item_files.size() - 1 == course_format::test_questions / questions_per_file);
 

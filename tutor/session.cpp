@@ -83,7 +83,7 @@ two_try::question_end ask_question(tutorial_state& state) {
     const two_try::question shown = two_try::show_question(state.teaching, state.question_line, state.record.name);
     const two_try::first_try first = two_try::take_first_try(state.teaching, shown);
     if (first.end == two_try::question_end::escape) return two_try::question_end::escape;
-    keep_first_try(state, shown.number, first.choice);
+    keep_first_try(state, shown.fields.number, first.choice);
     return two_try::finish_question(state.teaching, shown, first.choice);
 }
 

@@ -60,21 +60,21 @@ void show_continue_row() {
 // Opens the explanation window over block c (0..3) in the given colour.
 void show_explanation(teaching_state& state, const question& shown, int c, int colour) {
     const auto choice = static_cast<std::size_t>(c);
-    const int lines = shown.why[choice];
+    const int lines = shown.fields.why[choice];
     state.explanation_title = std::string(colour == attribute::light_red ? " INCORRECT CHOICE " : " BEST ANSWER ") +
                               std::string(letters::short_label(shown.letter_set, c + 1));
     question_screen::open_explanation(state.explanation_title, explanation_place(lines));
-    question_screen::put_item_lines(window::explanation, state.items, shown.why_start[choice],
-                                    shown.why_start[choice] + lines - 1, colour);
+    question_screen::put_item_lines(window::explanation, state.items, shown.fields.why_start[choice],
+                                    shown.fields.why_start[choice] + lines - 1, colour);
 }
 
 void mark_best(const question& shown, int k) {
-    toolkit::window_puts_at(window::question, shown.choice_row[static_cast<std::size_t>(k - 1)], 0,
+    toolkit::window_puts_at(window::question, shown.fields.choice_row[static_cast<std::size_t>(k - 1)], 0,
                             letters::short_label(shown.letter_set, k), attribute::inverse);
 }
 
 void mark_wrong(const question& shown, int k) {
-    toolkit::window_puts_at(window::question, shown.choice_row[static_cast<std::size_t>(k - 1)], 0, "*",
+    toolkit::window_puts_at(window::question, shown.fields.choice_row[static_cast<std::size_t>(k - 1)], 0, "*",
                             attribute::light_red);
 }
 
@@ -127,7 +127,7 @@ question_end wait_after_mark(teaching_state& state, const question& shown, int c
 
 // A right try: counted, marked and explained.
 question_end explain_right(teaching_state& state, const question& shown, int c, int attempt) {
-    topic_status::count_correct(state.counts, shown.topic, attempt);
+    topic_status::count_correct(state.counts, shown.fields.topic, attempt);
     mark_best(shown, c + 1);
     show_explanation(state, shown, c, attribute::light_green);
     return wait_after_mark(state, shown, c, attribute::light_green);
@@ -135,7 +135,7 @@ question_end explain_right(teaching_state& state, const question& shown, int c, 
 
 // Everything after the first try (choice index first).
 question_end after_first_try(teaching_state& state, const question& shown, int first) {
-    if (first + 1 == shown.key) return explain_right(state, shown, first, 1);
+    if (first + 1 == shown.fields.key) return explain_right(state, shown, first, 1);
     mark_wrong(shown, first + 1);
     show_explanation(state, shown, first, attribute::light_red);
     show_continue_row();
@@ -149,37 +149,23 @@ question_end after_first_try(teaching_state& state, const question& shown, int f
     do second = get_choice(state, shown, first);
     while (second && *second == first);
     if (!second) return question_end::escape;
-    if (*second + 1 == shown.key) return explain_right(state, shown, *second, 2);
+    if (*second + 1 == shown.fields.key) return explain_right(state, shown, *second, 2);
     mark_wrong(shown, *second + 1);
     show_explanation(state, shown, *second, attribute::light_red);
     if (wait_after_mark(state, shown, *second, attribute::light_red) == question_end::escape)
         return question_end::escape;
     question_screen::close_explanation();
-    if (!is_choice(shown.key)) return question_end::done;
-    mark_best(shown, shown.key);
-    show_explanation(state, shown, shown.key - 1, attribute::light_green);
-    return wait_after_mark(state, shown, shown.key - 1, attribute::light_green);
+    if (!is_choice(shown.fields.key)) return question_end::done;
+    mark_best(shown, shown.fields.key);
+    show_explanation(state, shown, shown.fields.key - 1, attribute::light_green);
+    return wait_after_mark(state, shown, shown.fields.key - 1, attribute::light_green);
 }
 
 }  // namespace
 
 question read_question(const course::item_file& items, int question_line) {
-    const std::string_view header = course::item_line(items, question_line);
-    question shown;
-    shown.line = question_line;
-    int start = question_line + course::header_field(header, field::text_lines) + 1;
-    for (std::size_t c = 0; c < 4; ++c) {
-        shown.why[c] = course::header_field(header, field::explanation_1 + 3 * static_cast<int>(c));
-        shown.why_start[c] = start;
-        start += shown.why[c];
-        shown.choice_row[c] = course::header_field(header, field::choice_row_1 + 3 * static_cast<int>(c));
-    }
-    shown.number = course::header_field(header, field::question_number);
-    shown.key = course::header_field(header, field::key);
-    shown.passage = course::header_field(header, field::passage);
-    shown.letter_set = letters::letter_set(course::header_field(header, field::letter_set));
-    shown.topic = course::header_field(header, field::topic);
-    return shown;
+    const course::question_fields fields = course::read_question_fields(course::item_line(items, question_line), question_line);
+    return {fields, letters::letter_set(fields.letter_set)};
 }
 
 void make_screen(teaching_state& state) {
@@ -196,9 +182,9 @@ void open_screen(teaching_state& state) {
 
 question show_question(teaching_state& state, int question_line, std::string_view student_name) {
     const question shown = read_question(state.items, question_line);
-    question_screen::show_passage(state.screen, screen_of(state), shown.passage);
+    question_screen::show_passage(state.screen, screen_of(state), shown.fields.passage);
     question_screen::draw_header(screen_of(state), student_name, course::item_line(state.items, question_line));
-    topic_status::count_shown(state.counts, shown.topic);
+    topic_status::count_shown(state.counts, shown.fields.topic);
     question_screen::draw_question_text(state.items, question_line);
     question_screen::draw_letter_row(screen_of(state), shown.letter_set);
     return shown;

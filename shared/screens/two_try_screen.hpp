@@ -67,13 +67,11 @@ struct teaching_state {
     std::string explanation_title;                  // the open explanation's title; the window only views it
 };
 
-// The question being presented, from its header line.
+// The question being presented, from its header line, and the letter set its
+// header names.
 struct question {
-    int line = 0;                      // its header line
-    std::array<int, 4> why{};          // explanation lines of choices 1..4
-    std::array<int, 4> why_start{};    // their first lines
-    std::array<int, 4> choice_row{};   // the choices' interior rows of the question window
-    int number = 0, key = 0, passage = 0, letter_set = 0, topic = 0;
+    course::question_fields fields;
+    int letter_set = 0;
 };
 question read_question(const course::item_file& items, int question_line);
 
