@@ -44,6 +44,7 @@ block choice_block(const course::question_fields& fields, int position) {
 // The question being shown.
 struct shown_question {
     std::string_view header;
+    course::question_fields fields;  // its header's fields
     int letter_set = letters::set_a_to_d;
     int key = 0;   // the best answer's position
     int code = 0;  // the recorded answer code
@@ -54,7 +55,7 @@ struct shown_question {
 void show_choices(const shown_question& question) {
     toolkit::clear_window(window::choice_box);
     if (is_choice(question.key)) {
-        const int row = course::read_question_fields(question.header, 0).choice_row[static_cast<std::size_t>(question.key - 1)];
+        const int row = question.fields.choice_row[static_cast<std::size_t>(question.key - 1)];
         toolkit::window_puts_at(window::question, row, 0, letters::short_label(question.letter_set, question.key),
                                 attribute::inverse);
     }
@@ -145,7 +146,8 @@ question_result show_question(review_state& state) {
     shown_question question;
     question.header = course::item_line(state.items, state.question_line);
     const std::string_view header = question.header;
-    const course::question_fields fields = course::read_question_fields(header, state.question_line);
+    question.fields = course::read_question_fields(header, state.question_line);
+    const course::question_fields& fields = question.fields;
 
     if (question_screen::show_passage(state.screen, review_screen, fields.passage)) passage_shown(state);
     const int number = fields.number;
