@@ -22,8 +22,8 @@ namespace field = course::field;
 namespace scan = platform::scan;
 
 // An explanation window whose top frame is above this row reaches into the
-// passage window (rows 2..9).
-constexpr int passage_window_end = 10;
+// passage window.
+constexpr int passage_window_end = passage::passage_windows[0].place.bottom + 1;
 
 }  // namespace
 
