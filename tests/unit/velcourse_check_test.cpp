@@ -16,6 +16,7 @@
 #include "shared/lines.hpp"
 #include "tests/harness/fields.hpp"
 #include "tools/check.hpp"
+#include "tools/files.hpp"
 
 namespace {
 
@@ -154,14 +155,7 @@ course valid_course() {
 }
 
 std::string& line_ref(std::string& text, int line, std::vector<std::string>& lines) {
-    lines.clear();
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    lines = velcourse::split_lines(text);
     return lines.at(static_cast<std::size_t>(line - 1));
 }
 
