@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -609,6 +610,23 @@ WorkingTempDir::~WorkingTempDir()
 {
     std::error_code ignored;
     std::filesystem::current_path(previous, ignored);
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes)
+{
+    if (::getrlimit(RLIMIT_FSIZE, &saved) != 0)
+        throw std::runtime_error("harness: getrlimit: " + std::string(strerror(errno)));
+    rlimit small = saved;
+    small.rlim_cur = bytes;
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0)
+        throw std::runtime_error("harness: setrlimit: " + std::string(strerror(errno)));
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_DFL);
 }
 
 std::optional<std::string> read_file(const std::string& path)

@@ -14,6 +14,8 @@
 // as a real terminal's would.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <sys/types.h>
 
 #include <chrono>
@@ -207,6 +209,18 @@ struct WorkingTempDir {
     ~WorkingTempDir();
     const std::string& path() const { return dir.path; }
     std::string file(std::string_view name) const { return dir.file(name); }
+};
+
+// A limit on the size of the files this process writes, while the value lives:
+// permissions cannot make a write fail for root, but RLIMIT_FSIZE can, and with
+// SIGXFSZ ignored a write past it returns EFBIG. The old limit and the signal's
+// default come back when it goes.
+struct FileSizeLimit {
+    rlimit saved{};
+    explicit FileSizeLimit(rlim_t bytes);
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit();
 };
 
 // A file's whole content, or nullopt when it does not exist or cannot be read.

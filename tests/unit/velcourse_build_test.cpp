@@ -13,10 +13,12 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tests/harness/harness.hpp"
 #include "tests/unit/course_source.hpp"
 #include "tests/unit/file_text.hpp"
 #include "tools/build.hpp"
@@ -518,19 +520,10 @@ TEST_F(VelcourseBuild, AFailedBuildLeavesOutAsItWas) {
         }
         if (f.change) f.change(source);
         const std::map<std::string, std::string> before = held(dir / "out");
-        rlimit saved{};
-        if (f.limit_writes) {
-            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-            rlimit small = saved;
-            small.rlim_cur = 512;
-            std::signal(SIGXFSZ, SIG_IGN);
-            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        }
+        std::optional<harness::FileSizeLimit> limit;
+        if (f.limit_writes) limit.emplace(512);
         const std::vector<diagnostic> list = build();
-        if (f.limit_writes) {
-            ::setrlimit(RLIMIT_FSIZE, &saved);
-            std::signal(SIGXFSZ, SIG_DFL);
-        }
+        limit.reset();
         ASSERT_EQ(list.size(), 1u) << listed(list);
         const std::string expected = (dir / f.file).string() + ": " + f.message;
         EXPECT_EQ(velcourse::format(list.front()).substr(0, expected.size()), expected);

@@ -116,19 +116,10 @@ TEST(VelcourseNewRecord, ReportsARecordThatCannotBeMade) {
     };
     for (const failure& f : failures) {
         SCOPED_TRACE(f.name);
-        rlimit saved{};
-        if (f.limit_writes) {
-            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-            rlimit small = saved;
-            small.rlim_cur = 10;
-            std::signal(SIGXFSZ, SIG_IGN);
-            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        }
+        std::optional<harness::FileSizeLimit> limit;
+        if (f.limit_writes) limit.emplace(10);
         const command_result result = new_record(f.dir);
-        if (f.limit_writes) {
-            ::setrlimit(RLIMIT_FSIZE, &saved);
-            std::signal(SIGXFSZ, SIG_DFL);
-        }
+        limit.reset();
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err,
                   "velcourse: cannot write a fresh student record at " + f.dir + "/sr_vel.dat: " + f.reason + "\n");
