@@ -31,23 +31,6 @@ int number(const char* text) {
     return value;
 }
 
-void enter_set(skill_state& state, int set) {
-    state.current_set = set;
-    program_files::read_items(state.teaching.items, course::file_name(course::skill_item_files, set));
-}
-
-// The question at question_index of the loaded set or, past its last one, the
-// first of the next set that has one; false past the last set.
-bool settle(skill_state& state) {
-    for (;;) {
-        state.question_line = course::question_start_at(state.teaching.items, state.question_index);
-        if (state.question_line != 0) return true;
-        if (state.current_set >= state.last_set) return false;
-        enter_set(state, state.current_set + 1);
-        state.question_index = 0;
-    }
-}
-
 }  // namespace
 
 parsed_arguments parse_arguments(std::span<const char* const> args) {
@@ -76,17 +59,17 @@ toolkit::suite_exit run(std::span<const char* const> args) {
     skill_state state;
     state.teaching.program = &skill_builder;
     state.teaching.status_area = parsed.values.area;
-    state.last_set = parsed.values.last;
+    state.walk.last_file = parsed.values.last;
     two_try::open_screen(state.teaching);
-    enter_set(state, parsed.values.first);
+    two_try::enter_file(state.teaching, state.walk, parsed.values.first);
     help::show_help_page(state.teaching.screen.help, 0);
-    state.question_index = 0;
-    if (settle(state)) {
+    state.walk.index = 0;
+    if (two_try::settle(state.teaching, state.walk)) {
         for (;;) {
-            if (two_try::ask_question(state.teaching, state.question_line) == two_try::question_end::escape)
+            if (two_try::ask_question(state.teaching, state.walk.line) == two_try::question_end::escape)
                 return toolkit::suite_exit::ended;
-            ++state.question_index;
-            if (!settle(state)) break;
+            ++state.walk.index;
+            if (!two_try::settle(state.teaching, state.walk)) break;
         }
     }
     two_try::show_status(state.teaching, topic_status::message::last_question);

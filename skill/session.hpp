@@ -29,10 +29,7 @@ parsed_arguments parse_arguments(std::span<const char* const> args);
 // What the skill builders keep while they run.
 struct skill_state {
     two_try::teaching_state teaching;  // the question screen's: passage, help, item file, counts
-    int last_set = 0;                  // the run's last set (the command line's LAST)
-    int current_set = 0;               // the set whose item file is loaded
-    int question_index = 0;            // the question's place in that file (0..9)
-    int question_line = 0;             // its header line
+    two_try::walk walk{course::skill_item_files};  // over the sets FIRST..LAST
 };
 
 // The whole program. A command line that is not three numbers in range is

@@ -21,7 +21,6 @@ namespace tutor {
 
 namespace {
 
-constexpr int passage_count = 4;
 
 void save_record(const tutorial_state& state) {
     program_files::write_record(state.record, tutorial_status(state.record));
@@ -34,23 +33,6 @@ void keep_first_try(tutorial_state& state, int question_number, int choice) {
     if (code == nullptr) return;
     *code = static_cast<std::int16_t>(choice);
     save_record(state);
-}
-
-void enter_passage(tutorial_state& state, int passage) {
-    state.current_passage = passage;
-    program_files::read_items(state.teaching.items, course::file_name(course::test_item_files, passage));
-}
-
-// The question at question_index of the loaded file or, past its last one, the
-// first of the next file that has one; false past the fourth file.
-bool settle(tutorial_state& state) {
-    for (;;) {
-        state.question_line = course::question_start_at(state.teaching.items, state.question_index);
-        if (state.question_line != 0) return true;
-        if (state.current_passage >= passage_count) return false;
-        enter_passage(state, state.current_passage + 1);
-        state.question_index = 0;
-    }
 }
 
 toolkit::suite_exit end_of_run(const tutorial_state& state) {
@@ -66,8 +48,8 @@ toolkit::suite_exit take_questions(tutorial_state& state) {
             save_record(state);
             return toolkit::suite_exit::ended;
         }
-        ++state.question_index;
-        if (!settle(state)) return end_of_run(state);
+        ++state.walk.index;
+        if (!two_try::settle(state.teaching, state.walk)) return end_of_run(state);
     }
 }
 
@@ -80,7 +62,7 @@ std::int16_t tutorial_status(const record::student_record& record) {
 }
 
 two_try::question_end ask_question(tutorial_state& state) {
-    const two_try::question shown = two_try::show_question(state.teaching, state.question_line, state.record.name);
+    const two_try::question shown = two_try::show_question(state.teaching, state.walk.line, state.record.name);
     const two_try::first_try first = two_try::take_first_try(state.teaching, shown);
     if (first.end == two_try::question_end::escape) return two_try::question_end::escape;
     keep_first_try(state, shown.fields.number, first.choice);
@@ -99,9 +81,9 @@ toolkit::suite_exit run_tutorial() {
         return toolkit::suite_exit::ended;
     }
     const int first = static_cast<int>(open - codes.begin());
-    enter_passage(state, first / course::questions_per_file + 1);
-    state.question_index = first % course::questions_per_file;
-    const bool any = settle(state);
+    two_try::enter_file(state.teaching, state.walk, first / course::questions_per_file + 1);
+    state.walk.index = first % course::questions_per_file;
+    const bool any = two_try::settle(state.teaching, state.walk);
     help::show_help_page(state.teaching.screen.help, 0);
     if (!any) return end_of_run(state);
     // From here on a closed terminal or a kill saves the record as ESC would;

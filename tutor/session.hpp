@@ -16,9 +16,7 @@ namespace tutor {
 struct tutorial_state {
     record::student_record record;     // the student record, saved after every first try
     two_try::teaching_state teaching;  // the question screen's: passage, help, item file, counts
-    int current_passage = 1;           // the passage whose item file is loaded (1..4)
-    int question_index = 0;            // the question's place in that file (0..9)
-    int question_line = 0;             // its header line
+    two_try::walk walk{course::test_item_files, 4};  // over the practice test's four item files
 };
 
 // The tutorial's mode status: in progress while question 40 has no code.

@@ -168,6 +168,21 @@ question read_question(const course::item_file& items, int question_line) {
     return {fields, letters::letter_set(fields.letter_set)};
 }
 
+void enter_file(teaching_state& state, walk& at, int file) {
+    at.file = file;
+    program_files::read_items(state.items, course::file_name(at.item_files, file));
+}
+
+bool settle(teaching_state& state, walk& at) {
+    for (;;) {
+        at.line = course::question_start_at(state.items, at.index);
+        if (at.line != 0) return true;
+        if (at.file >= at.last_file) return false;
+        enter_file(state, at, at.file + 1);
+        at.index = 0;
+    }
+}
+
 void make_screen(teaching_state& state) {
     toolkit::set_tilde_escape(state.program->tilde_escape);
     question_screen::open_screen(screen_of(state));

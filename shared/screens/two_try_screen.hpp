@@ -67,6 +67,22 @@ struct teaching_state {
     std::string explanation_title;                  // the open explanation's title; the window only views it
 };
 
+// Where a teaching program stands in its run of item files. An item file with
+// fewer than ten questions ends where its question start table has its first
+// 0, and the run goes on with the next file's first question.
+struct walk {
+    std::span<const std::string_view> item_files;  // the item files by number
+    int last_file = 0;                              // the run's last file
+    int file = 0;                                   // the file whose items are loaded
+    int index = 0;                                  // the question's place in it (0..9)
+    int line = 0;                                   // its header line
+};
+// Loads item file `file` of the walk.
+void enter_file(teaching_state& state, walk& at, int file);
+// The question at the walk's index of the loaded file or, past its last one,
+// the first of the next file that has one; false past the last file.
+bool settle(teaching_state& state, walk& at);
+
 // The question being presented, from its header line, and the letter set its
 // header names.
 struct question {

@@ -68,7 +68,7 @@ protected:
         std::ofstream("velr05.dat") << file;
         state.teaching.program = &tutor::tutorial;
         program_files::read_items(state.teaching.items, "velr05.dat");
-        state.question_line = 3;
+        state.walk.line = 3;
         type(keys);
         return tutor::ask_question(state);
     }
